@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls.Material
+
+// Shows one pending result: the loading placeholder while it is pending, "Error: " and
+// the failure's text once it failed, and `succeededComponent` once it succeeded.
+Item {
+    id: root
+
+    required property PendingResult result
+    property Component succeededComponent
+    // The GIF view shows its indicator in a 50 × 50 box; pages let it fill the space.
+    property real indicatorBoxSize: -1
+
+    readonly property int status: result ? result.status : PendingResult.Pending
+
+    BusyIndicator {
+        visible: root.status === PendingResult.Pending
+        running: visible
+        anchors.centerIn: parent
+        width: root.indicatorBoxSize > 0 ? root.indicatorBoxSize : implicitWidth
+        height: root.indicatorBoxSize > 0 ? root.indicatorBoxSize : implicitHeight
+    }
+
+    Text {
+        visible: root.status === PendingResult.Failed
+        anchors.left: parent.left
+        anchors.top: parent.top
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: "Error: " + (root.result ? root.result.errorText : "")
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.status === PendingResult.Succeeded
+        sourceComponent: root.succeededComponent
+    }
+}

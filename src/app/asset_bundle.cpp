@@ -1,0 +1,105 @@
+#include "asset_bundle.h"
+
+#include "pending_result.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QStringDecoder>
+#include <QTimer>
+
+namespace {
+
+AssetBundle *&defaultBundleSlot()
+{
+    static AssetBundle *bundle = nullptr;
+    return bundle;
+}
+
+} // namespace
+
+AssetBundle::AssetBundle(const QString &root, QObject *parent) : QObject(parent), m_root(root)
+{
+    if (!m_root.endsWith(QLatin1Char('/')))
+        m_root += QLatin1Char('/');
+}
+
+AssetBundle *AssetBundle::defaultBundle()
+{
+    AssetBundle *&slot = defaultBundleSlot();
+    if (!slot)
+        slot = new AssetBundle();
+    return slot;
+}
+
+void AssetBundle::setDefaultBundle(AssetBundle *bundle)
+{
+    defaultBundleSlot() = bundle;
+}
+
+AssetBundle *AssetBundle::create(QQmlEngine *, QJSEngine *)
+{
+    AssetBundle *bundle = defaultBundle();
+    QQmlEngine::setObjectOwnership(bundle, QQmlEngine::CppOwnership);
+    return bundle;
+}
+
+QString AssetBundle::locate(const QString &assetPath) const
+{
+    if (assetPath.isEmpty() || assetPath.startsWith(QLatin1Char('/'))
+        || assetPath.startsWith(QLatin1Char('\\')) || assetPath.contains(QLatin1Char(':')))
+        return {};
+    const QString cleaned = QDir::cleanPath(assetPath);
+    if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..")
+        || cleaned.startsWith(QLatin1String("../")))
+        return {};
+    return m_root + cleaned;
+}
+
+bool AssetBundle::readBytes(const QString &assetPath, QByteArray *bytes, QString *errorText) const
+{
+    const QString fileName = locate(assetPath);
+    QFile file(fileName);
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+        *errorText = QStringLiteral("Unable to load asset: \"%1\".").arg(assetPath);
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
+PendingResult *AssetBundle::loadText(const QString &assetPath)
+{
+    if (PendingResult *cached = m_textCache.value(assetPath))
+        return cached;
+
+    auto *result = new PendingResult(this);
+    m_textCache.insert(assetPath, result);
+    QTimer::singleShot(0, result, [this, result, assetPath] {
+        QByteArray bytes;
+        QString errorText;
+        if (!readBytes(assetPath, &bytes, &errorText)) {
+            result->fail(errorText);
+            return;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(bytes);
+        if (decoder.hasError()) {
+            result->fail(QStringLiteral("Asset \"%1\" is not valid UTF-8 text.").arg(assetPath));
+            return;
+        }
+        result->succeed(text);
+    });
+    return result;
+}
+
+QUrl AssetBundle::url(const QString &assetPath) const
+{
+    const QString fileName = locate(assetPath);
+    if (fileName.isEmpty())
+        return {};
+    if (fileName.startsWith(QLatin1String(":/")))
+        return QUrl(QLatin1String("qrc") + fileName);
+    return QUrl::fromLocalFile(fileName);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include "pending_result.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+// The application's packaged assets, addressed by asset path ("assets/tutorials/tlist.json").
+// The application's bundle lives in Qt's resource system (root ":/"); tests hand in a folder.
+// A path that would leave the bundle ("..", an absolute path) is treated as missing.
+class AssetBundle : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Assets)
+    QML_SINGLETON
+
+public:
+    explicit AssetBundle(const QString &root = QStringLiteral(":/"), QObject *parent = nullptr);
+
+    // The bundle used by the running application. Tests may replace it.
+    static AssetBundle *defaultBundle();
+    static void setDefaultBundle(AssetBundle *bundle);
+    static AssetBundle *create(QQmlEngine *, QJSEngine *);
+
+    // File name of the asset inside the bundle, or an empty text when the path is not a
+    // path inside the bundle. Says nothing about whether the asset exists.
+    QString locate(const QString &assetPath) const;
+
+    // The whole asset as bytes; on failure returns false and sets *errorText.
+    bool readBytes(const QString &assetPath, QByteArray *bytes, QString *errorText) const;
+
+    // The asset as UTF-8 text, read on a later turn of the event loop. Cached per path for
+    // the rest of the run: a second request for the same path gets the same result.
+    Q_INVOKABLE PendingResult *loadText(const QString &assetPath);
+
+    // A URL for Image sources: "qrc:/assets/..." or a file URL; empty outside the bundle.
+    Q_INVOKABLE QUrl url(const QString &assetPath) const;
+
+private:
+    QString m_root;
+    QHash<QString, QPointer<PendingResult>> m_textCache;
+};

@@ -1,0 +1,10 @@
+# Application shell: start-up, log service, asset bundle, catalogue, home page, scroll frame.
+set(APP_SOURCES
+  app/logservice.h app/logservice.cpp
+  app/pending_result.h app/pending_result.cpp
+  app/asset_bundle.h app/asset_bundle.cpp
+)
+set(APP_QML_FILES
+  app/Main.qml
+  app/PendingView.qml
+)

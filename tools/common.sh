@@ -1,0 +1,12 @@
+# Shared by run-app.sh and run-tests.sh: install what is missing, then configure a build.
+# Usage: configure_build BUILD_DIR BUILD_TYPE [cmake args...]
+set -euo pipefail
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+"$repo_root/tools/install-deps.sh"
+
+configure_build() {
+  local build_dir="$1" build_type="$2"
+  shift 2
+  cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@"
+}
