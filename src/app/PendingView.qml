@@ -13,9 +13,8 @@ Item {
 
     readonly property int status: result ? result.status : PendingResult.Pending
 
-    BusyIndicator {
+    LoadingPlaceholder {
         visible: root.status === PendingResult.Pending
-        running: visible
         anchors.centerIn: parent
         width: root.indicatorBoxSize > 0 ? root.indicatorBoxSize : implicitWidth
         height: root.indicatorBoxSize > 0 ? root.indicatorBoxSize : implicitHeight

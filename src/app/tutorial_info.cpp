@@ -1,0 +1,7 @@
+#include "tutorial_info.h"
+
+QList<TutorialInfo> &tuts()
+{
+    static QList<TutorialInfo> list;
+    return list;
+}
