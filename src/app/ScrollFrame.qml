@@ -1,0 +1,36 @@
+import QtQuick
+
+// The frame every long area sits in: the wheel handler around the content and an
+// always-visible scrollbar along the right edge, over the content. The scrollable area
+// inside (a Flickable, GridView or ListView) must be given as `flickable`; it is made
+// non-interactive here, so it moves only by the wheel and the scrollbar thumb.
+//
+//   ScrollFrame {
+//       flickable: grid
+//       GridView { id: grid; anchors.fill: parent; anchors.leftMargin: 4 ... }
+//   }
+Item {
+    id: frame
+
+    required property Flickable flickable
+    default property alias content: wheel.data
+
+    Binding {
+        target: frame.flickable
+        property: "interactive"
+        value: false
+    }
+
+    ScrollwithMouseWheel {
+        id: wheel
+        anchors.fill: parent
+        controller: frame.flickable
+    }
+
+    ScrollThumbBar {
+        flickable: frame.flickable
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+    }
+}

@@ -1,0 +1,82 @@
+#include "scroll_with_mouse_wheel.h"
+
+#include <QEasingCurve>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The ease curve: cubic Bézier through (0.25, 0.1) and (0.25, 1.0).
+QEasingCurve easeCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+// Offsets count from the top of the content: a Flickable's contentY starts at originY.
+double originOf(const QQuickItem *scrollable)
+{
+    return scrollable->property("originY").toDouble();
+}
+
+double maxScrollExtent(const QQuickItem *scrollable)
+{
+    const double contentHeight = scrollable->property("contentHeight").toDouble();
+    return std::max(0.0, contentHeight - scrollable->height());
+}
+
+} // namespace
+
+ScrollwithMouseWheel::ScrollwithMouseWheel(QQuickItem *parent) : QQuickItem(parent)
+{
+    setAcceptedMouseButtons(Qt::NoButton);
+    m_animation.setDuration(animationMs);
+    m_animation.setEasingCurve(easeCurve());
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (m_controller)
+            m_controller->setProperty("contentY", originOf(m_controller) + value.toDouble());
+    });
+}
+
+void ScrollwithMouseWheel::setController(QQuickItem *controller)
+{
+    if (m_controller == controller)
+        return;
+    m_animation.stop();
+    m_controller = controller;
+    Q_EMIT controllerChanged();
+}
+
+double ScrollwithMouseWheel::wheelTarget(double offset, double maxExtent, double dy)
+{
+    const double target = offset + wheelFactor * dy;
+    if (std::signbit(dy))
+        return std::max(0.0, target);
+    return std::min(maxExtent, target);
+}
+
+void ScrollwithMouseWheel::scrollBy(double dy)
+{
+    if (!m_controller) {
+        qWarning("ScrollwithMouseWheel: no scrollable attached; wheel event dropped");
+        return;
+    }
+    const double offset = m_controller->property("contentY").toDouble() - originOf(m_controller);
+    const double target = wheelTarget(offset, maxScrollExtent(m_controller), dy);
+    // A new step takes over from the running one, starting from where that one got to.
+    m_animation.stop();
+    m_animation.setStartValue(offset);
+    m_animation.setEndValue(target);
+    m_animation.start();
+}
+
+void ScrollwithMouseWheel::wheelEvent(QWheelEvent *event)
+{
+    // One notch reports 120 units, 15 degrees; a positive angle asks to move toward the top,
+    // so the delta in the content's direction is its negation in degrees.
+    const double dy = -event->angleDelta().y() / 8.0;
+    scrollBy(dy);
+    event->accept();
+}
