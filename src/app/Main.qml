@@ -9,4 +9,47 @@ ApplicationWindow {
     title: "Tesserine"
     font.family: "NotoSans"
     Material.theme: Material.Light
+    Material.primary: Material.Blue
+    Material.accent: Material.Blue
+
+    function openAboutDialog() {
+        aboutDialog.open()
+    }
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: MyApp {
+            objectName: "/"
+            onAboutRequested: window.openAboutDialog()
+        }
+    }
+
+    Component {
+        id: tutorialRoute
+        OpenTutorialContentRoute {
+            onAboutRequested: window.openAboutDialog()
+        }
+    }
+
+    // The navigation stack lives in C++; the StackView only shows and animates it.
+    Connections {
+        target: Navigation
+        function onPushed(markdownPath, title) {
+            stack.push(tutorialRoute, {markdownPath: markdownPath, title: title})
+        }
+        function onPopped(count) {
+            const target = stack.get(Math.max(0, stack.depth - 1 - count), StackView.ForceLoad)
+            stack.pop(target)
+        }
+    }
+
+    AboutDialog {
+        id: aboutDialog
+        onViewLicensesRequested: licensePage.open()
+    }
+
+    LicensePage {
+        id: licensePage
+    }
 }

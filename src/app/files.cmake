@@ -6,11 +6,27 @@ set(APP_SOURCES
   app/tutorial_info.h app/tutorial_info.cpp
   app/navigation_stack.h app/navigation_stack.cpp
   app/scroll_with_mouse_wheel.h app/scroll_with_mouse_wheel.cpp
+  app/tutorial_catalogue.h app/tutorial_catalogue.cpp
+  app/my_app_state.h app/my_app_state.cpp
+  app/tutorial_list_model.h app/tutorial_list_model.cpp
+  app/home_grid.h app/home_grid.cpp
+  app/log_bridge.h app/log_bridge.cpp
+  app/license_list.h app/license_list.cpp
 )
 set(APP_QML_FILES
   app/Main.qml
   app/PendingView.qml
   app/LoadingPlaceholder.qml
+  app/Icons.qml
+  app/IconToolButton.qml
+  app/MyApp.qml
+  app/TappableTutorialInfoItem.qml
+  app/TutorialInfoContent.qml
+  app/AboutInfo.qml
+  app/AboutHeading.qml
+  app/AboutDialog.qml
+  app/LicensePage.qml
   app/ScrollFrame.qml
   app/ScrollThumbBar.qml
 )
+set_source_files_properties(app/Icons.qml app/AboutInfo.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)

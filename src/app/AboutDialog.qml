@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The application's about box. A click outside it closes it too.
+Dialog {
+    id: dialog
+    signal viewLicensesRequested()
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent.width - 48, 480)
+    modal: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 24
+
+    contentItem: ColumnLayout {
+        spacing: 0
+        AboutHeading {
+            Layout.fillWidth: true
+        }
+        Item { Layout.preferredHeight: 16 }
+        Repeater {
+            model: [AboutInfo.compilerCredit, AboutInfo.authorCredit]
+            delegate: Item {
+                required property string modelData
+                Layout.fillWidth: true
+                Layout.preferredHeight: 30
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    text: parent.modelData
+                    elide: Text.ElideRight
+                }
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        alignment: Qt.AlignRight
+        Button {
+            text: "VIEW LICENSES"
+            flat: true
+            onClicked: dialog.viewLicensesRequested()
+        }
+        Button {
+            text: "CLOSE"
+            flat: true
+            onClicked: dialog.close()
+        }
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls.Material
+
+// The icon beside the application's name, version and legal notice.
+Row {
+    id: heading
+    spacing: 24
+
+    Image {
+        width: 100
+        height: 100
+        source: Assets.url(AboutInfo.iconPath)
+        sourceSize: Qt.size(256, 256)
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+    }
+
+    Column {
+        width: Math.max(0, heading.width - 124)
+        spacing: 8
+        anchors.verticalCenter: parent.verticalCenter
+        Label {
+            text: AboutInfo.applicationName
+            font.pixelSize: 24
+        }
+        Label {
+            text: AboutInfo.version
+            font.pixelSize: 14
+        }
+        Label {
+            width: parent.width
+            text: AboutInfo.legalNotice
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,17 @@
+pragma Singleton
+import QtQuick
+
+// Code points of the Material Icons font packaged with the application.
+QtObject {
+    readonly property string family: "Material Icons"
+    readonly property string info: "\ue88e"
+    readonly property string menu: "\ue5d2"
+    readonly property string home: "\ue88a"
+    readonly property string arrowBack: "\ue5c4"
+    readonly property string arrowRight: "\ue5df"
+    readonly property string playArrow: "\ue037"
+    readonly property string pause: "\ue034"
+    readonly property string loop: "\ue028"
+    readonly property string skipPrevious: "\ue045"
+    readonly property string skipNext: "\ue044"
+}

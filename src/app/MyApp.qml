@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls.Material
+
+// The home page: title bar with the About button, and the catalogue's cards once loaded.
+Page {
+    id: page
+    signal aboutRequested()
+
+    MyAppState { id: state }
+
+    TutorialListModel { id: tutorials }
+
+    Connections {
+        target: state.loadFuture
+        function onFinished() { tutorials.refresh() }
+    }
+
+    header: ToolBar {
+        Label {
+            text: "Tesserine"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            font.pixelSize: 20
+            font.weight: Font.Medium
+            color: Material.foreground
+        }
+        IconToolButton {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            icon: Icons.info
+            tip: "关于"
+            onClicked: page.aboutRequested()
+        }
+    }
+
+    PendingView {
+        anchors.fill: parent
+        result: state.loadFuture
+        succeededComponent: ScrollFrame {
+            flickable: grid
+            GridView {
+                id: grid
+                objectName: "homeGrid"
+                anchors.fill: parent
+                anchors.leftMargin: 4
+                anchors.topMargin: 4
+                anchors.rightMargin: 12
+                anchors.bottomMargin: 2
+                clip: true
+                model: tutorials
+                cellWidth: HomeGrid.cellWidthFor(width)
+                cellHeight: HomeGrid.cellHeightFor(width)
+                delegate: TappableTutorialInfoItem {
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    onTapped: tutorials.openFromCard(index)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+
+// One grid cell: a raised card with the stretched 16 : 9 cover and the numbered title.
+// Each newly built cell slides down into place from 100 above over 600 ms.
+Item {
+    id: cell
+    required property int index
+    required property string label
+    required property string coverPath
+    signal tapped()
+
+    transform: Translate { id: slide; y: 0 }
+    NumberAnimation {
+        id: entry
+        target: slide
+        property: "y"
+        from: -100
+        to: 0
+        duration: 600
+        easing.type: Easing.Bezier
+        easing.bezierCurve: [0.0, 0.0, 0.58, 1.0, 1.0, 1.0]
+    }
+    Component.onCompleted: entry.start()
+
+    AbstractButton {
+        id: card
+        objectName: "tutorialCard"
+        anchors.fill: parent
+        anchors.margins: 1 + 4 // the cell's own inset, then the card's default margin
+        hoverEnabled: true
+        onClicked: cell.tapped()
+
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+        background: Rectangle {
+            radius: 4
+            color: "white"
+            layer.enabled: true
+            layer.effect: ElevationEffect { elevation: 1 }
+        }
+
+        contentItem: Item {
+            clip: true
+            TutorialInfoContent {
+                anchors.fill: parent
+                label: cell.label
+                coverPath: cell.coverPath
+            }
+            Ripple {
+                anchors.fill: parent
+                clipRadius: 4
+                pressed: card.pressed
+                anchor: card
+                active: card.down || card.hovered
+                color: Qt.rgba(0, 0, 0, 0.12)
+            }
+        }
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls.Material
+
+// The card's content: the cover stretched over the full-width 16 : 9 box, then one line
+// of "N. title" that ends with an ellipsis when it does not fit.
+Column {
+    id: content
+    property string label
+    property string coverPath
+
+    Image {
+        width: content.width
+        height: content.width * 9 / 16
+        source: Assets.url(content.coverPath)
+        fillMode: Image.Stretch
+        asynchronous: true
+        smooth: true
+    }
+
+    Label {
+        objectName: "cardLabel"
+        width: content.width
+        leftPadding: 8
+        rightPadding: 8
+        topPadding: 4
+        text: content.label
+        font.pixelSize: 16
+        font.weight: Font.Bold
+        color: "#8A000000"
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        wrapMode: Text.NoWrap
+    }
+}

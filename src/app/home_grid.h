@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// Geometry of the home page's grid of cards: ⌈W ÷ 250⌉ columns (at least one), cells as
+// wide as W ÷ columns and three quarters as high, no gaps, so no cell is wider than 250.
+class HomeGrid : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    static constexpr double maxCellWidth = 250.0;
+
+    using QObject::QObject;
+
+    Q_INVOKABLE static int columnsFor(double gridWidth);
+    Q_INVOKABLE static double cellWidthFor(double gridWidth);
+    Q_INVOKABLE static double cellHeightFor(double gridWidth);
+};

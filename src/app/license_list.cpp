@@ -1,0 +1,51 @@
+#include "license_list.h"
+
+#include <QFile>
+
+LicenseList::LicenseList(QObject *parent) : QAbstractListModel(parent)
+{
+    load(QStringLiteral(":/licenses"));
+}
+
+void LicenseList::load(const QString &folder)
+{
+    beginResetModel();
+    m_entries.clear();
+    QFile index(folder + QLatin1String("/index.txt"));
+    if (index.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QStringList lines = QString::fromUtf8(index.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            const QStringList parts = line.split(QLatin1Char('|'));
+            if (parts.size() != 3)
+                continue;
+            QFile text(folder + QLatin1Char('/') + parts.at(2));
+            const QString body = text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll())
+                                                                : QStringLiteral("(licence text missing)");
+            m_entries.append(Entry{parts.at(0), parts.at(1), body});
+        }
+    }
+    endResetModel();
+}
+
+int LicenseList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant LicenseList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const Entry &entry = m_entries.at(index.row());
+    switch (role) {
+    case NameRole: return entry.name;
+    case PackageRole: return entry.package;
+    case TextRole: return entry.text;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> LicenseList::roleNames() const
+{
+    return {{NameRole, "name"}, {PackageRole, "debianPackage"}, {TextRole, "licenseText"}};
+}

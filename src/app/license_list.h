@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+// The licences of the components the application ships or links, packed at build time
+// from the installed packages' copyright files (":/licenses/index.txt" lists them as
+// "name|package|file" lines).
+class LicenseList : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    enum Role { NameRole = Qt::UserRole + 1, PackageRole, TextRole };
+
+    explicit LicenseList(QObject *parent = nullptr);
+    // Reads the index and the texts from `folder` (":/licenses" in the application).
+    void load(const QString &folder);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    struct Entry
+    {
+        QString name;
+        QString package;
+        QString text;
+    };
+    QList<Entry> m_entries;
+};

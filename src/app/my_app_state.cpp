@@ -1,0 +1,9 @@
+#include "my_app_state.h"
+
+#include "asset_bundle.h"
+#include "tutorial_catalogue.h"
+
+MyAppState::MyAppState(QObject *parent)
+    : QObject(parent), m_loadFuture(catalogue::loadtlist(AssetBundle::defaultBundle()))
+{
+}

@@ -1,0 +1,144 @@
+#include "tutorial_catalogue.h"
+
+#include "asset_bundle.h"
+#include "logservice.h"
+#include "pending_result.h"
+#include "tutorial_info.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <memory>
+
+namespace catalogue {
+namespace {
+
+QString jsonTypeName(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("a boolean");
+    case QJsonValue::Double: return QStringLiteral("a number");
+    case QJsonValue::String: return QStringLiteral("a string");
+    case QJsonValue::Array: return QStringLiteral("an array");
+    case QJsonValue::Object: return QStringLiteral("an object");
+    case QJsonValue::Undefined: break;
+    }
+    return QStringLiteral("missing");
+}
+
+QString entryFault(qsizetype position, const QString &what)
+{
+    return QStringLiteral("Catalogue %1, entry %2 (position %3): %4")
+        .arg(QLatin1String(assetPath))
+        .arg(position + 1)
+        .arg(position)
+        .arg(what);
+}
+
+// An entry without a usable title is still listed; it is shown under its folder's name.
+QString fallbackTitle(QString content)
+{
+    while (content.endsWith(QLatin1Char('/')))
+        content.chop(1);
+    return content.mid(content.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+QString formatElapsed(qint64 microseconds)
+{
+    const qint64 hours = microseconds / 3'600'000'000LL;
+    const qint64 minutes = microseconds / 60'000'000LL % 60;
+    const qint64 seconds = microseconds / 1'000'000LL % 60;
+    const qint64 micros = microseconds % 1'000'000LL;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(hours)
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'))
+        .arg(micros, 6, 10, QLatin1Char('0'));
+}
+
+QString appendEntries(const QString &text, qsizetype *length)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        return QStringLiteral("Catalogue %1 is not valid JSON: %2 at character %3.")
+            .arg(QLatin1String(assetPath), parseError.errorString())
+            .arg(parseError.offset);
+    }
+    if (!document.isArray()) {
+        return QStringLiteral("Catalogue %1 must hold a JSON array, but holds %2.")
+            .arg(QLatin1String(assetPath),
+                 document.isObject() ? QStringLiteral("an object") : QStringLiteral("a single value"));
+    }
+
+    const QJsonArray elements = document.array();
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        const QJsonValue element = elements.at(i);
+        if (!element.isObject())
+            return entryFault(i, QStringLiteral("must be an object, but is %1.").arg(jsonTypeName(element)));
+        const QJsonObject object = element.toObject();
+
+        const QJsonValue content = object.value(QLatin1String("content"));
+        if (!content.isString()) {
+            return entryFault(i, QStringLiteral("member \"content\" must be a string, but is %1.")
+                                     .arg(jsonTypeName(content)));
+        }
+        const QString coverPath = content.toString() + QLatin1String("/cover.jpg");
+
+        const QJsonValue title = object.value(QLatin1String("title"));
+        if (!title.isString() && !title.isNull() && !title.isUndefined()) {
+            return entryFault(i, QStringLiteral("member \"title\" must be a string, but is %1.")
+                                     .arg(jsonTypeName(title)));
+        }
+        const QJsonValue desc = object.value(QLatin1String("desc"));
+        if (!desc.isString() && !desc.isNull() && !desc.isUndefined()) {
+            return entryFault(i, QStringLiteral("member \"desc\" must be a string, but is %1.")
+                                     .arg(jsonTypeName(desc)));
+        }
+        const QString markdownPath = content.toString() + QLatin1String("/t.md");
+
+        tuts().append(TutorialInfo{coverPath,
+                                   title.isString() ? title.toString() : fallbackTitle(content.toString()),
+                                   markdownPath});
+    }
+    *length = elements.size();
+    return {};
+}
+
+PendingResult *loadtlist(AssetBundle *bundle)
+{
+    log_debug(QStringLiteral("loading %1 ").arg(QLatin1String(assetPath)));
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+
+    auto *result = new PendingResult(bundle);
+    PendingResult *text = bundle->loadText(QLatin1String(assetPath));
+    auto onText = [result, text, clock] {
+        if (text->status() == PendingResult::Failed) {
+            result->fail(text->errorText());
+            return;
+        }
+        qsizetype length = 0;
+        const QString fault = appendEntries(text->value().toString(), &length);
+        if (!fault.isEmpty()) {
+            result->fail(fault);
+            return;
+        }
+        log_debug(QStringLiteral(" tlist loaded, length %1, time cost:%2")
+                      .arg(length)
+                      .arg(formatElapsed(clock->nsecsElapsed() / 1000)));
+        result->succeed();
+    };
+    if (text->isFinished())
+        QMetaObject::invokeMethod(result, onText, Qt::QueuedConnection);
+    else
+        QObject::connect(text, &PendingResult::finished, result, onText, Qt::SingleShotConnection);
+    return result;
+}
+
+} // namespace catalogue

@@ -1,0 +1,5 @@
+import QtQuick
+
+// The content of every tutorial page pushed onto the navigation stack.
+TutorialContent {
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// A tutorial page: back, menu and home buttons, the title and the About button in the
+// title bar; the tutorial's document as the body; the drawer listing every tutorial.
+Page {
+    id: page
+    required property string markdownPath
+    required property string title
+    signal aboutRequested()
+
+    Component.onCompleted: Log.debug("build a tutorial content page")
+
+    header: ToolBar {
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+            Row {
+                Layout.preferredWidth: 150
+                Layout.alignment: Qt.AlignVCenter
+                IconToolButton {
+                    objectName: "backButton"
+                    icon: Icons.arrowBack
+                    onClicked: Navigation.pop()
+                }
+                IconToolButton {
+                    objectName: "menuButton"
+                    icon: Icons.menu
+                    onClicked: drawer.open()
+                }
+                IconToolButton {
+                    objectName: "homeButton"
+                    icon: Icons.home
+                    onClicked: Navigation.popToHome()
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                text: page.title
+                elide: Text.ElideRight
+                font.pixelSize: 20
+                font.weight: Font.Medium
+                color: Material.foreground
+            }
+            IconToolButton {
+                icon: Icons.info
+                tip: "关于"
+                onClicked: page.aboutRequested()
+            }
+        }
+    }
+
+    PendingView {
+        anchors.fill: parent
+        result: Assets.loadText(page.markdownPath)
+        succeededComponent: MarkdownWithScrollbar {
+            markdownText: page.markdownText()
+        }
+    }
+
+    function markdownText() {
+        return Assets.loadText(page.markdownPath).value
+    }
+
+    TutsListDrawer {
+        id: drawer
+        currentTitle: page.title
+        height: page.height + (page.header ? page.header.height : 0)
+    }
+}
