@@ -1,6 +1,11 @@
 # GIF player: frame controller, frame loader and image, GIF card.
 # Nothing here includes the other two subsystems.
 set(GIF_PLAYER_SOURCES
+  gif_player/frame_scheduler.h gif_player/frame_scheduler.cpp
+  gif_player/virtual_scheduler.h gif_player/virtual_scheduler.cpp
+  gif_player/standard_output.h gif_player/standard_output.cpp
+  gif_player/gif_controller.h gif_player/gif_controller.cpp
+  gif_player/gif_card_state.h gif_player/gif_card_state.cpp
 )
 set(GIF_PLAYER_QML_FILES
 )

@@ -1,0 +1,198 @@
+#include "gif_card_state.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+#include "standard_output.h"
+
+// Declared here rather than included so that the GIF player needs nothing from the app.
+void log_debug(const QString &message) noexcept;
+
+namespace {
+// A real the short way, but always with a fraction: 1 -> "1.0", 2.5 -> "2.5".
+QString realText(double x)
+{
+    QString text = QString::number(x, 'f', QLocale::FloatingPointShortest);
+    if (std::isfinite(x) && !text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+} // namespace
+
+GifCardState::GifCardState(QObject *parent) : GifCardState(nullptr, parent) {}
+
+GifCardState::GifCardState(FrameScheduler *scheduler, QObject *parent)
+    : QObject(parent), m_controller(new GifController2(scheduler, this))
+{
+    m_controller->addListener(listenerIdentity());
+}
+
+GifCardState::~GifCardState()
+{
+    detach();
+}
+
+GifListener GifCardState::listenerIdentity()
+{
+    return {this, QByteArrayLiteral("_listener"), [this] { onControllerStep(); }};
+}
+
+QString GifCardState::rangeText() const
+{
+    return QStringLiteral(" 范围：%1~%2 ")
+        .arg(qint64(GifController2::nearest(m_rangeStart)))
+        .arg(qint64(GifController2::nearest(m_rangeEnd)));
+}
+
+QString GifCardState::currentFrameText() const
+{
+    return QStringLiteral(" 当前：%1 ").arg(qint64(std::trunc(m_currentFrame)));
+}
+
+void GifCardState::onControllerStep()
+{
+    const double shown = std::trunc(m_currentFrame);
+    const double reached = std::trunc(m_controller->value()) + 1;
+    if (shown != reached && m_attached)
+        setCurrentFrame(GifController2::nearest(m_controller->value() + 1));
+}
+
+void GifCardState::play()
+{
+    if (!m_decoded || !m_attached)
+        return;
+    log_debug(QStringLiteral("%1-(%2, %3)")
+                  .arg(realText(m_currentFrame), realText(m_rangeStart), realText(m_rangeEnd)));
+    // A run that starts at its own target would step one frame past it, so a range of one
+    // frame just shows that frame.
+    const bool singleFrame =
+        GifController2::nearest(m_rangeStart) == GifController2::nearest(m_rangeEnd);
+    // On the last frame, or past the end of a range narrowed meanwhile, play from the start.
+    if (singleFrame || GifController2::nearest(m_currentFrame) == GifController2::nearest(m_rangeEnd)
+        || m_currentFrame > m_rangeEnd)
+        setCurrentFrame(m_rangeStart);
+    syncControllerToCurrentFrame();
+    if (singleFrame) {
+        m_controller->stop();
+        return;
+    }
+    m_controller->animateTo(m_rangeEnd - 1, m_speed);
+}
+
+void GifCardState::pause()
+{
+    m_controller->stop();
+}
+
+void GifCardState::loop()
+{
+    if (!m_decoded || !m_attached)
+        return;
+    m_controller->repeat(m_rangeStart - 1, m_rangeEnd - 1, m_speed);
+}
+
+void GifCardState::previousFrame()
+{
+    m_controller->stop();
+    if (m_attached) {
+        const double frame = m_currentFrame - 1;
+        setCurrentFrame(frame < m_rangeStart ? m_rangeEnd : frame);
+    }
+    syncControllerToCurrentFrame();
+}
+
+void GifCardState::nextFrame()
+{
+    m_controller->stop();
+    if (m_attached) {
+        const double frame = m_currentFrame + 1;
+        setCurrentFrame(frame > m_rangeEnd ? m_rangeStart : frame);
+    }
+    syncControllerToCurrentFrame();
+    write_standard_output_line("set controller.value done");
+}
+
+void GifCardState::setSpeedChoice(double speed)
+{
+    if (!m_attached || !(speed > 0) || !std::isfinite(speed))
+        return;
+    if (m_speed != speed) {
+        m_speed = speed;
+        Q_EMIT speedChanged();
+    }
+    m_controller->speedfactor = 1 / speed;
+}
+
+void GifCardState::setRange(double start, double end)
+{
+    if (!m_attached)
+        return;
+    if (start > end)
+        std::swap(start, end);
+    if (m_decoded) {
+        start = std::clamp(start, 1.0, double(m_frameCount));
+        end = std::clamp(end, 1.0, double(m_frameCount));
+    }
+    setFrameRange(start, end);
+    setCurrentFrame(std::clamp(m_currentFrame, start, end));
+    syncControllerToCurrentFrame();
+}
+
+void GifCardState::onFetchCompleted(int frameCount)
+{
+    log_debug(QStringLiteral("gif framecount %1 ").arg(frameCount));
+    if (!m_attached || frameCount < 1)
+        return;
+    m_decoded = true;
+    setFrameCount(frameCount);
+    setFrameRange(1, frameCount);
+    // Previous and Next during loading may have moved the shown number past the frames
+    // this GIF turned out to have.
+    setCurrentFrame(std::clamp(m_currentFrame, 1.0, double(frameCount)));
+    if (m_controller->value() != m_currentFrame - 1)
+        m_controller->setValue(m_currentFrame - 1);
+    m_controller->repeat(m_rangeStart - 1, m_rangeEnd - 1, m_speed);
+}
+
+void GifCardState::detach()
+{
+    if (!m_attached)
+        return;
+    m_attached = false;
+    m_controller->removeListener(listenerIdentity());
+    m_controller->stop();
+    Q_EMIT attachedChanged();
+}
+
+void GifCardState::syncControllerToCurrentFrame()
+{
+    if (m_decoded)
+        m_controller->setValue(m_currentFrame - 1);
+}
+
+void GifCardState::setCurrentFrame(double frame)
+{
+    if (m_currentFrame == frame)
+        return;
+    m_currentFrame = frame;
+    Q_EMIT currentFrameChanged();
+}
+
+void GifCardState::setFrameRange(double start, double end)
+{
+    if (m_rangeStart == start && m_rangeEnd == end)
+        return;
+    m_rangeStart = start;
+    m_rangeEnd = end;
+    Q_EMIT frameRangeChanged();
+}
+
+void GifCardState::setFrameCount(int count)
+{
+    if (m_frameCount == count)
+        return;
+    m_frameCount = count;
+    Q_EMIT frameCountChanged();
+}

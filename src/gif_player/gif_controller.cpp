@@ -1,0 +1,165 @@
+#include "gif_controller.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <cmath>
+#include <exception>
+
+#include "standard_output.h"
+
+namespace {
+// Errors of steps and of queued passes have no caller to return to: they are reported the
+// way the event loop reports an unhandled error, and the loop carries on.
+void reportUnhandled(const QString &error)
+{
+    qWarning().noquote() << QStringLiteral("Unhandled error: %1").arg(error);
+}
+} // namespace
+
+GifController2::GifController2(FrameScheduler *scheduler, QObject *parent)
+    : QObject(parent), m_scheduler(scheduler ? scheduler : FrameScheduler::defaultScheduler())
+{
+}
+
+GifController2::~GifController2()
+{
+    // The step timer calls back into this object.
+    m_timer.cancel();
+}
+
+double GifController2::nearest(double x)
+{
+    return std::round(x);
+}
+
+void GifController2::setValue(double v)
+{
+    m_value = v;
+    notifyListener();
+}
+
+void GifController2::addListener(const GifListener &listener)
+{
+    if (!m_listeners.contains(listener))
+        m_listeners.append(listener);
+}
+
+void GifController2::removeListener(const GifListener &listener)
+{
+    m_listeners.removeOne(listener);
+}
+
+void GifController2::notifyListener()
+{
+    QPointer<GifController2> self(this);
+    m_scheduler->post([self] {
+        if (!self)
+            return;
+        const QString error = self->callListeners();
+        if (!error.isEmpty()) {
+            reportUnhandled(error);
+            return;
+        }
+        write_standard_output_line("done call listeners");
+    });
+}
+
+GifRunResult GifController2::repeat(double min, double max, double speed)
+{
+    stop();
+    m_startFrame = std::max(nearest(min), 0.0);
+    m_endFrame = std::min(nearest(max), double(frameDuraitons.size() - 1));
+    speedfactor = 1.0 / speed;
+    m_mode = GifControllerState::repeat;
+    // The first wait is the requested range's first frame, whatever the position is.
+    return armStep(min, m_scheduler->now());
+}
+
+GifRunResult GifController2::animateTo(double target, double speed)
+{
+    stop();
+    m_endFrame = std::min(nearest(target), double(frameDuraitons.size() - 1));
+    speedfactor = 1.0 / speed;
+    m_mode = GifControllerState::toEnd;
+    return armStep(m_value, m_scheduler->now());
+}
+
+void GifController2::stop()
+{
+    m_mode = GifControllerState::stop;
+    m_timer.cancel();
+}
+
+void GifController2::toNextFrame()
+{
+    m_value += 1;
+    GifRunResult armed;
+    switch (m_mode) {
+    case GifControllerState::toEnd:
+        if (m_value >= m_endFrame)
+            stop();
+        else
+            armed = armStep(m_value, m_stepDue);
+        break;
+    case GifControllerState::repeat:
+        if (m_value > m_endFrame)
+            m_value = m_startFrame;
+        armed = armStep(m_value, m_stepDue);
+        break;
+    case GifControllerState::stop:
+        stop();
+        break;
+    }
+    if (!armed.ok()) {
+        reportUnhandled(armed.error);
+        return;
+    }
+    const QString error = callListeners();
+    if (!error.isEmpty())
+        reportUnhandled(error);
+}
+
+GifRunResult GifController2::armStep(double frame, FrameScheduler::Clock timelineStart)
+{
+    const double index = nearest(frame);
+    if (!(index >= 0 && index < double(frameDuraitons.size()))) {
+        return {QStringLiteral("frame %1 is out of range: the GIF has %2 frame durations")
+                    .arg(index)
+                    .arg(frameDuraitons.size())};
+    }
+    const double length = nearest(double(frameDuraitons.at(qsizetype(index)).count()) * speedfactor);
+    if (!std::isfinite(length) || length < 0)
+        return {QStringLiteral("speed factor %1 gives no step length").arg(speedfactor)};
+
+    const FrameScheduler::Clock step{qint64(length)};
+    const FrameScheduler::Clock now = m_scheduler->now();
+    FrameScheduler::Clock due = timelineStart + step;
+    if (due < now)
+        due = now + step; // more than a frame behind: start a new timeline
+    m_stepDue = due;
+    m_timer = m_scheduler->scheduleAt(due, [this] { toNextFrame(); });
+    return {};
+}
+
+QString GifController2::callListeners()
+{
+    const qsizetype lengthAtStart = m_listeners.size();
+    for (qsizetype i = 0; i < m_listeners.size(); ++i) {
+        // A copy: the listener may run into anything, and the list must not move under it.
+        const std::function<void()> call = m_listeners.at(i).call;
+        try {
+            if (call)
+                call();
+        } catch (const std::exception &e) {
+            return QStringLiteral("a frame listener failed: %1").arg(QString::fromUtf8(e.what()));
+        } catch (...) {
+            return QStringLiteral("a frame listener failed");
+        }
+        if (m_listeners.size() != lengthAtStart) {
+            return QStringLiteral("concurrent modification: the frame listeners changed "
+                                  "during a notification pass");
+        }
+    }
+    return {};
+}

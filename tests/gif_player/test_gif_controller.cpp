@@ -1,0 +1,404 @@
+#include <QtTest>
+
+#include "gif_controller.h"
+#include "standard_output.h"
+#include "virtual_scheduler.h"
+
+using namespace std::chrono_literals;
+using Ms = std::chrono::milliseconds;
+
+Q_DECLARE_METATYPE(GifControllerState)
+
+namespace {
+
+QList<std::chrono::microseconds> durations(const QList<int> &milliseconds)
+{
+    QList<std::chrono::microseconds> list;
+    for (int ms : milliseconds)
+        list << Ms(ms);
+    return list;
+}
+
+// A controller on virtual time with one probe listener that records "time=value" for
+// every call, and the standard-output lines written meanwhile.
+struct Rig
+{
+    VirtualScheduler clock;
+    GifController2 controller{&clock};
+    QStringList seen;
+    QByteArrayList output;
+    StandardOutputSink previousSink;
+
+    explicit Rig(const QList<int> &frameMs = {})
+    {
+        controller.frameDuraitons = durations(frameMs);
+        controller.addListener(probe("probe"));
+        previousSink = setStandardOutputSink([this](const QByteArray &line) { output << line; });
+    }
+    ~Rig() { setStandardOutputSink(previousSink); }
+
+    GifListener probe(const QByteArray &name, std::function<void()> also = {})
+    {
+        return {this, name, [this, name, also] {
+                    seen << QStringLiteral("%1=%2").arg(elapsedMs()).arg(controller.value());
+                    if (also)
+                        also();
+                }};
+    }
+    qint64 elapsedMs() const { return std::chrono::duration_cast<Ms>(clock.now()).count(); }
+    void advanceMs(int ms) { clock.advanceBy(Ms(ms)); }
+};
+
+} // namespace
+
+class TestGifController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newControllerStandsStill()
+    {
+        Rig rig;
+        GifController2 controller(&rig.clock);
+        QCOMPARE(controller.value(), 0.0);
+        QCOMPARE(controller.startFrame(), 0.0);
+        QCOMPARE(controller.endFrame(), 0.0);
+        QCOMPARE(controller.speedfactor, 1.0);
+        QCOMPARE(controller.mode(), GifControllerState::stop);
+        QVERIFY(controller.frameDuraitons.isEmpty());
+        QCOMPARE(controller.listenerCount(), 0);
+        QVERIFY(!controller.isStepPending());
+    }
+
+    void nearestRoundsHalvesAwayFromZero_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("2.5") << 2.5 << 3.0;
+        QTest::newRow("-2.5") << -2.5 << -3.0;
+        QTest::newRow("7.5") << 7.5 << 8.0;
+        QTest::newRow("-0.4") << -0.4 << 0.0;
+        QTest::newRow("2.49") << 2.49 << 2.0;
+    }
+    void nearestRoundsHalvesAwayFromZero()
+    {
+        QFETCH(double, x);
+        QFETCH(double, expected);
+        QCOMPARE(GifController2::nearest(x), expected);
+    }
+
+    // Each row starts a run and lists what the listener saw ("ms=value") up to a horizon.
+    void runs_data()
+    {
+        QTest::addColumn<QList<int>>("frameMs");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QList<double>>("arguments");
+        QTest::addColumn<int>("horizonMs");
+        QTest::addColumn<double>("startFrame");
+        QTest::addColumn<double>("endFrame");
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<GifControllerState>("modeAfter");
+
+        const QList<int> fourFrames{100, 200, 300, 400};
+        const QList<int> tenFrames(10, 100);
+        QList<int> numbered;
+        for (int i = 1; i <= 10; ++i)
+            numbered << i * 10;
+
+        QTest::newRow("animateTo at double speed stops on its target")
+            << fourFrames << 0.0 << "animateTo" << QList<double>{3, 2} << 1000 << 0.0 << 3.0
+            << QStringList{"50=1", "150=2", "300=3"} << GifControllerState::stop;
+        QTest::newRow("repeat waits the range's first frame, then wraps")
+            << fourFrames << 2.0 << "repeat" << QList<double>{0, 3, 1} << 600 << 0.0 << 3.0
+            << QStringList{"100=3", "500=0", "600=1"} << GifControllerState::repeat;
+        QTest::newRow("repeat limits max to the last frame")
+            << tenFrames << 8.0 << "repeat" << QList<double>{0, 99, 1} << 300 << 0.0 << 9.0
+            << QStringList{"100=9", "200=0", "300=1"} << GifControllerState::repeat;
+        QTest::newRow("repeat from -0.4 waits frame 0")
+            << numbered << 0.0 << "repeat" << QList<double>{-0.4, 5, 1} << 10 << 0.0 << 5.0
+            << QStringList{"10=1"} << GifControllerState::repeat;
+        QTest::newRow("repeat rounds halves away from zero and waits frame 3")
+            << numbered << 0.0 << "repeat" << QList<double>{2.5, 7.5, 1} << 50 << 3.0 << 8.0
+            << QStringList{"40=1"} << GifControllerState::repeat;
+        QTest::newRow("repeat with min above max holds at min")
+            << numbered << 3.0 << "repeat" << QList<double>{5, 3, 1} << 200 << 5.0 << 3.0
+            << QStringList{"60=5", "120=5", "180=5"} << GifControllerState::repeat;
+        QTest::newRow("repeat from 7 over 0..9 carries on from there")
+            << tenFrames << 7.0 << "repeat" << QList<double>{0, 9, 1} << 400 << 0.0 << 9.0
+            << QStringList{"100=8", "200=9", "300=0", "400=1"} << GifControllerState::repeat;
+        QTest::newRow("one-frame loop shows frame 0 every duration")
+            << QList<int>{70} << 0.0 << "repeat" << QList<double>{0, 0, 1} << 140 << 0.0 << 0.0
+            << QStringList{"70=0", "140=0"} << GifControllerState::repeat;
+        QTest::newRow("animateTo beyond the last frame stops on it")
+            << fourFrames << 1.0 << "animateTo" << QList<double>{10, 1} << 2000 << 0.0 << 3.0
+            << QStringList{"200=2", "500=3"} << GifControllerState::stop;
+        QTest::newRow("animateTo below the position makes one step")
+            << tenFrames << 5.0 << "animateTo" << QList<double>{3, 1} << 2000 << 0.0 << 3.0
+            << QStringList{"100=6"} << GifControllerState::stop;
+        QTest::newRow("half speed doubles every wait")
+            << fourFrames << 0.0 << "animateTo" << QList<double>{2, 0.5} << 1000 << 0.0 << 2.0
+            << QStringList{"200=1", "600=2"} << GifControllerState::stop;
+    }
+    void runs()
+    {
+        QFETCH(QList<int>, frameMs);
+        QFETCH(double, position);
+        QFETCH(QString, operation);
+        QFETCH(QList<double>, arguments);
+        QFETCH(int, horizonMs);
+
+        Rig rig(frameMs);
+        rig.controller.setValue(position);
+        rig.clock.runUntilIdle();
+        rig.seen.clear();
+
+        const GifRunResult result = operation == QLatin1String("repeat")
+            ? rig.controller.repeat(arguments[0], arguments[1], arguments[2])
+            : rig.controller.animateTo(arguments[0], arguments[1]);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(rig.controller.speedfactor, 1 / arguments.last());
+        QCOMPARE(rig.seen, QStringList{}); // starting a run calls nobody
+        rig.advanceMs(horizonMs);
+
+        QTEST(rig.seen, "seen");
+        QTEST(rig.controller.startFrame(), "startFrame");
+        QTEST(rig.controller.endFrame(), "endFrame");
+        QTEST(rig.controller.mode(), "modeAfter");
+        QCOMPARE(rig.controller.isStepPending(), rig.controller.mode() != GifControllerState::stop);
+    }
+
+    // A lookup outside the durations fails the start and arms nothing; what was set before
+    // the lookup stays set.
+    void outOfRangeStartArmsNothing_data()
+    {
+        QTest::addColumn<int>("frameCount");
+        QTest::addColumn<double>("position");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<GifControllerState>("mode");
+        QTest::addColumn<double>("endFrame");
+        QTest::newRow("repeat from a min rounding below 0")
+            << 10 << 0.0 << "repeat(-3, 5, 2)" << GifControllerState::repeat << 5.0;
+        QTest::newRow("repeat before decoding")
+            << 0 << 0.0 << "repeat(-3, 5, 2)" << GifControllerState::repeat << -1.0;
+        QTest::newRow("animateTo before decoding")
+            << 0 << 0.0 << "animateTo(3, 2)" << GifControllerState::toEnd << -1.0;
+        QTest::newRow("animateTo from past the last frame")
+            << 4 << 4.0 << "animateTo(3, 2)" << GifControllerState::toEnd << 3.0;
+    }
+    void outOfRangeStartArmsNothing()
+    {
+        QFETCH(int, frameCount);
+        QFETCH(double, position);
+        QFETCH(QString, operation);
+
+        Rig rig(QList<int>(frameCount, 100));
+        rig.controller.setValue(position);
+        rig.clock.runUntilIdle();
+        const GifRunResult result = operation.startsWith(QLatin1String("repeat"))
+            ? rig.controller.repeat(-3, 5, 2)
+            : rig.controller.animateTo(3, 2);
+
+        QVERIFY(!result.ok());
+        QVERIFY(result.error.contains(QLatin1String("out of range")));
+        QTEST(rig.controller.mode(), "mode");
+        QTEST(rig.controller.endFrame(), "endFrame");
+        QCOMPARE(rig.controller.speedfactor, 0.5);
+        QCOMPARE(rig.clock.pendingCount(), 0);
+        QCOMPARE(rig.controller.value(), position);
+    }
+
+    void stepOutsideTheFramesIsReportedAndEndsTheRun()
+    {
+        Rig rig({100, 100, 100});
+        QVERIFY(rig.controller.animateTo(2, 1).ok());
+        rig.controller.setValue(-5); // the next step looks up frame -4
+        rig.clock.runUntilIdle();
+        rig.seen.clear();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Unhandled error: frame -4 is out"));
+        rig.advanceMs(1000);
+        QCOMPARE(rig.controller.value(), -4.0);
+        QCOMPARE(rig.seen, QStringList{});
+        QVERIFY(!rig.controller.isStepPending());
+    }
+
+    void speedChangeAppliesFromTheNextStep()
+    {
+        Rig rig({100, 100, 100, 100});
+        QVERIFY(rig.controller.repeat(0, 3, 1).ok());
+        rig.advanceMs(50);
+        rig.controller.speedfactor = 2;
+        rig.advanceMs(450);
+        QCOMPARE(rig.seen, (QStringList{"100=1", "300=2", "500=3"}));
+    }
+
+    // A value write queues a pass: listeners run on a later turn, then the line is written.
+    void valueWriteNotifiesLater()
+    {
+        Rig rig({100, 100});
+        QVERIFY(rig.controller.repeat(0, 1, 1).ok());
+        rig.controller.stop();
+        rig.controller.setValue(1);
+        QCOMPARE(rig.controller.value(), 1.0);
+        QCOMPARE(rig.seen, QStringList{});
+
+        rig.clock.runUntilIdle();
+        QCOMPARE(rig.seen, QStringList{"0=1"});
+        QCOMPARE(rig.output, QByteArrayList{"done call listeners"});
+        QCOMPARE(rig.clock.pendingCount(), 0);
+    }
+
+    void eachNotifyMakesItsOwnPassOverTheListenersOfThatMoment()
+    {
+        Rig rig;
+        rig.controller.notifyListener();
+        rig.controller.notifyListener();
+        rig.controller.addListener(rig.probe("late"));
+        rig.clock.runUntilIdle();
+        QCOMPARE(rig.seen, (QStringList{"0=0", "0=0", "0=0", "0=0"}));
+        QCOMPARE(rig.output, (QByteArrayList{"done call listeners", "done call listeners"}));
+    }
+
+    void listenerStoppingDuringAStepCancelsTheArmedStep()
+    {
+        Rig rig({100, 100, 100});
+        rig.controller.addListener(rig.probe("stopper", [&rig] { rig.controller.stop(); }));
+        rig.controller.addListener(rig.probe("after"));
+        QVERIFY(rig.controller.repeat(0, 2, 1).ok());
+        rig.advanceMs(1000);
+        QCOMPARE(rig.seen, (QStringList{"100=1", "100=1", "100=1"}));
+        QCOMPARE(rig.controller.mode(), GifControllerState::stop);
+        QCOMPARE(rig.clock.pendingCount(), 0);
+    }
+
+    // A pass ends at a listener that fails or changes the listener list; the failure is
+    // reported and the controller carries on.
+    void failingPassIsReportedAndSurvived_data()
+    {
+        QTest::addColumn<bool>("duringStep");
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("removal during a step") << true << false << "concurrent modification";
+        QTest::newRow("removal during a queued pass") << false << false << "concurrent modification";
+        QTest::newRow("failure during a step") << true << true << "listener failed: broken";
+        QTest::newRow("failure during a queued pass") << false << true << "listener failed: broken";
+    }
+    void failingPassIsReportedAndSurvived()
+    {
+        QFETCH(bool, duringStep);
+        QFETCH(bool, throws);
+        QFETCH(QString, warning);
+
+        Rig rig({100, 100, 100});
+        const GifListener faulty = rig.probe("faulty", [&rig, throws] {
+            if (throws)
+                throw std::runtime_error("broken");
+            rig.controller.removeListener({&rig, "faulty", {}});
+        });
+        rig.controller.addListener(faulty);
+        rig.controller.addListener(rig.probe("after"));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Unhandled error: .*" + warning));
+        if (duringStep) {
+            QVERIFY(rig.controller.repeat(0, 2, 1).ok());
+            rig.advanceMs(100);
+            QVERIFY(rig.controller.isStepPending()); // the step armed before the pass runs
+        } else {
+            rig.controller.notifyListener();
+            rig.clock.runUntilIdle();
+        }
+        QCOMPARE(rig.seen.size(), 2); // the probe and the faulty one, not "after"
+        QCOMPARE(rig.output, QByteArrayList{});
+
+        rig.controller.addListener(faulty);
+        rig.controller.removeListener(faulty);
+        rig.seen.clear();
+        rig.controller.notifyListener();
+        rig.clock.runUntilIdle();
+        QCOMPARE(rig.seen.size(), 2);
+        QCOMPARE(rig.output, QByteArrayList{"done call listeners"});
+    }
+
+    void listenerIdentityIsOwnerAndOperation()
+    {
+        Rig rig;
+        int other = 0;
+        const auto calls = [](int *counter) { return [counter] { ++*counter; }; };
+        int first = 0;
+        rig.controller.addListener({&other, "_listener", calls(&first)});
+        rig.controller.addListener({&other, "_listener", calls(&first)}); // a fresh callback
+        QCOMPARE(rig.controller.listenerCount(), 2);
+        rig.controller.addListener({&other, "anotherOperation", {}});
+        QCOMPARE(rig.controller.listenerCount(), 3);
+
+        rig.controller.removeListener({&first, "_listener", {}}); // never registered
+        QCOMPARE(rig.controller.listenerCount(), 3);
+        rig.controller.removeListener({&other, "_listener", calls(&first)});
+        QCOMPARE(rig.controller.listenerCount(), 2);
+        rig.controller.notifyListener();
+        rig.clock.runUntilIdle();
+        QCOMPARE(first, 0);
+    }
+
+    // Steps follow the run's ideal timeline: a late step shortens the next wait.
+    void lateTimerDoesNotDelayLaterFrames()
+    {
+        Rig rig(QList<int>(10, 100));
+        QVERIFY(rig.controller.repeat(0, 9, 1).ok());
+        rig.advanceMs(190);
+        rig.clock.stall(Ms(40)); // the step due at 200 runs at 230
+        rig.clock.runUntilIdle();
+        rig.advanceMs(170);
+        QCOMPARE(rig.seen, (QStringList{"100=1", "230=2", "300=3", "400=4"}));
+    }
+
+    void longSuspensionRestartsTheTimelineWithoutABurst()
+    {
+        Rig rig(QList<int>(10, 100));
+        QVERIFY(rig.controller.repeat(0, 9, 1).ok());
+        rig.advanceMs(100);
+        rig.clock.stall(std::chrono::seconds(10));
+        rig.clock.runUntilIdle();
+        rig.advanceMs(100);
+        QCOMPARE(rig.seen, (QStringList{"100=1", "10100=2", "10200=3"}));
+    }
+
+    void zeroLengthFrameStepsOnTheNextTurn()
+    {
+        Rig rig({0});
+        QVERIFY(rig.controller.repeat(0, 0, 1).ok());
+        QCOMPARE(rig.clock.nextDue(), 0us);
+        rig.controller.stop();
+    }
+
+    void destroyedControllerLeavesNoTask()
+    {
+        VirtualScheduler clock;
+        {
+            GifController2 controller(&clock);
+            controller.frameDuraitons = durations({100});
+            QVERIFY(controller.repeat(0, 0, 1).ok());
+            controller.notifyListener();
+        }
+        QCOMPARE(clock.pendingCount(), 1); // the queued pass, which finds nothing to call
+        clock.advanceBy(1s);
+        QCOMPARE(clock.pendingCount(), 0);
+    }
+
+    void preciseTimersRunInOrderAndHonourCancel()
+    {
+        PreciseTimerScheduler scheduler;
+        QStringList ran;
+        scheduler.scheduleAfter(2ms, [&ran] { ran << "late"; });
+        ScheduledTask cancelled = scheduler.scheduleAfter(1ms, [&ran] { ran << "cancelled"; });
+        scheduler.post([&ran] { ran << "first"; });
+        scheduler.post([&ran] { ran << "second"; });
+        cancelled.cancel();
+        QVERIFY(!cancelled.isPending());
+        QTRY_COMPARE(ran, (QStringList{"first", "second", "late"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGifController)
+#include "test_gif_controller.moc"
