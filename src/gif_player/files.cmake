@@ -6,6 +6,9 @@ set(GIF_PLAYER_SOURCES
   gif_player/standard_output.h gif_player/standard_output.cpp
   gif_player/gif_controller.h gif_player/gif_controller.cpp
   gif_player/gif_card_state.h gif_player/gif_card_state.cpp
+  gif_player/gif_decoder.h gif_player/gif_decoder.cpp
+  gif_player/gif_cache.h gif_player/gif_cache.cpp
+  gif_player/fetch_gif.h gif_player/fetch_gif.cpp
 )
 set(GIF_PLAYER_QML_FILES
 )

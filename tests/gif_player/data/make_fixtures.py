@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Writes the tiny hand-made GIF fixtures of the GIF player tests (run from this folder).
+
+Pixel data is LZW-coded the simplest valid way: a clear code before every two literal
+codes keeps the code width at its minimum, so no encoder library is needed."""
+import struct
+
+PALETTE = [(0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255)]
+
+
+def lzw(indices, min_code_size=2):
+    clear, eoi, width = 1 << min_code_size, (1 << min_code_size) + 1, min_code_size + 1
+    codes = []
+    for i in range(0, len(indices), 2):
+        codes.append(clear)
+        codes.extend(indices[i:i + 2])
+    codes.append(eoi)
+    bits, nbits, out = 0, 0, bytearray()
+    for code in codes:
+        bits |= code << nbits
+        nbits += width
+        while nbits >= 8:
+            out.append(bits & 0xFF)
+            bits >>= 8
+            nbits -= 8
+    if nbits:
+        out.append(bits & 0xFF)
+    blocks = bytearray([min_code_size])
+    for i in range(0, len(out), 255):
+        chunk = out[i:i + 255]
+        blocks += bytes([len(chunk)]) + chunk
+    return bytes(blocks + b"\0")
+
+
+def gif(width, height, frames):
+    """frames: list of dicts with rect (x, y, w, h), pixels, delay (1/100 s)."""
+    out = bytearray(b"GIF89a" + struct.pack("<HHBBB", width, height, 0xF1, 0, 0))
+    for r, g, b in PALETTE:
+        out += bytes([r, g, b])
+    for f in frames:
+        x, y, w, h = f["rect"]
+        out += b"\x21\xF9\x04" + bytes([0]) + struct.pack("<H", f.get("delay", 0)) + b"\0\0"
+        out += b"\x2C" + struct.pack("<HHHHB", x, y, w, h, 0)
+        out += lzw(f["pixels"])
+    return bytes(out + b"\x3B")
+
+
+def write(name, data):
+    with open(name, "wb") as f:
+        f.write(data)
+
+
+full = (0, 0, 4, 4)
+two_frames = gif(4, 4, [dict(rect=full, pixels=[1] * 16, delay=0),
+                        dict(rect=full, pixels=[2] * 16, delay=20)])
+write("two_frames.gif", two_frames)
+write("three_frames.gif", gif(4, 4, [dict(rect=full, pixels=[1] * 16, delay=1),
+                                      dict(rect=full, pixels=[2] * 16, delay=5),
+                                      dict(rect=full, pixels=[3] * 16, delay=2)]))
+write("still.gif", gif(4, 4, [dict(rect=full, pixels=[3] * 16, delay=0)]))
+# Cut inside the second frame's pixel data.
+write("truncated.gif", two_frames[:len(two_frames) - 8])
+write("not_a_gif.gif", b"This is a text file, not a picture.\n")
+# A valid header, then an image whose LZW data starts with a code no table holds.
+header = two_frames[:13 + 12]
+write("corrupt.gif", header + b"\x2C" + struct.pack("<HHHHB", 0, 0, 4, 4, 0)
+      + bytes([2, 2, 0xFF, 0xFF, 0]) + b"\x3B")
+write("no_frames.gif", header + b"\x3B")
+# 12000 x 12000 pixels x 2 frames x 4 bytes is about 1.1 GiB of decoded frames.
+write("too_large.gif", gif(12000, 12000, [dict(rect=(0, 0, 2, 1), pixels=[1, 2]),
+                                          dict(rect=(0, 0, 2, 1), pixels=[2, 1])]))

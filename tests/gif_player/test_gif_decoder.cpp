@@ -1,0 +1,157 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+#include "gif_decoder.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray readFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(fileName));
+    return file.readAll();
+}
+
+QByteArray fixture(const QString &name)
+{
+    return readFile(QStringLiteral(TESSERINE_TEST_DATA_DIR "/") + name);
+}
+
+// Where the expected frame is fully transparent only transparency counts; elsewhere the
+// colour must match exactly. Returns a description of the first mismatch.
+QString firstMismatch(const QImage &decoded, const QImage &expected)
+{
+    if (decoded.size() != expected.size())
+        return QStringLiteral("size %1x%2, expected %3x%4")
+            .arg(decoded.width())
+            .arg(decoded.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    const QImage a = decoded.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb got = a.pixel(x, y);
+            const QRgb want = b.pixel(x, y);
+            const bool same = qAlpha(want) == 0 ? qAlpha(got) == 0 : got == want;
+            if (!same)
+                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(got, 8, 16, QLatin1Char('0'))
+                    .arg(want, 8, 16, QLatin1Char('0'));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestGifDecoder : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void conformanceSuite_data();
+    void conformanceSuite();
+    void displayDurations_data();
+    void displayDurations();
+    void badInputFailsWithoutFrames_data();
+    void badInputFailsWithoutFrames();
+};
+
+void TestGifDecoder::conformanceSuite_data()
+{
+    QTest::addColumn<QString>("name");
+    const QString dir = QStringLiteral(TESSERINE_GIF_CONFORMANCE_DIR);
+    if (dir.isEmpty() || !QDir(dir + QStringLiteral("/gifs")).exists())
+        return;
+    const QStringList gifs = QDir(dir + QStringLiteral("/gifs"))
+                                 .entryList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name);
+    for (const QString &gif : gifs)
+        QTest::newRow(qPrintable(gif)) << gif.chopped(4);
+}
+
+void TestGifDecoder::conformanceSuite()
+{
+    const QString dir = QStringLiteral(TESSERINE_GIF_CONFORMANCE_DIR);
+    if (dir.isEmpty() || !QDir(dir + QStringLiteral("/gifs")).exists())
+        QSKIP("TESSERINE_GIF_CONFORMANCE_DIR is not set to the conformance suite");
+    QFETCH(QString, name);
+
+    const QString gifs = dir + QStringLiteral("/gifs/");
+    QList<QImage> expected;
+    if (QFile::exists(gifs + QStringLiteral("frames/") + name + QStringLiteral(".png")))
+        expected.append(QImage(gifs + QStringLiteral("frames/") + name + QStringLiteral(".png")));
+    for (int k = 0;; ++k) {
+        const QString file = gifs + QStringLiteral("frames/%1-%2.png").arg(name).arg(k);
+        if (!QFile::exists(file))
+            break;
+        expected.append(QImage(file));
+    }
+    QVERIFY(!expected.isEmpty());
+
+    const GifDecodeResult result = decodeGif(readFile(gifs + name + QStringLiteral(".gif")));
+    QVERIFY2(result.ok(), qPrintable(result.errorText));
+    QCOMPARE(result.frames.size(), expected.size());
+    for (int k = 0; k < expected.size(); ++k) {
+        const QString mismatch = firstMismatch(result.frames[k].picture, expected[k]);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("frame %1: %2").arg(k).arg(mismatch)));
+    }
+}
+
+void TestGifDecoder::displayDurations_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<qint64>>("milliseconds");
+    // Delays of 0 and 1 (1/100 s) are shown for 100 ms, as browsers do; 2 and up as stored.
+    QTest::newRow("zero delay shown for 100 ms") << "two_frames.gif" << QList<qint64>{100, 200};
+    QTest::newRow("10 ms shown for 100 ms, 20 ms kept")
+        << "three_frames.gif" << QList<qint64>{100, 50, 20};
+    QTest::newRow("still GIF is one frame") << "still.gif" << QList<qint64>{100};
+}
+
+void TestGifDecoder::displayDurations()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<qint64>, milliseconds);
+    const GifDecodeResult result = decodeGif(fixture(file));
+    QVERIFY2(result.ok(), qPrintable(result.errorText));
+    QList<qint64> got;
+    for (const GifFrame &frame : result.frames) {
+        got.append(std::chrono::duration_cast<std::chrono::milliseconds>(frame.duration).count());
+        QCOMPARE(frame.picture.size(), QSize(4, 4));
+    }
+    QCOMPARE(got, milliseconds);
+}
+
+void TestGifDecoder::badInputFailsWithoutFrames_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("errorText");
+    QTest::newRow("truncated inside a frame") << "truncated.gif" << "Truncated GIF data.";
+    QTest::newRow("not a GIF") << "not_a_gif.gif" << "Not a GIF file.";
+    QTest::newRow("corrupt pixel data") << "corrupt.gif" << "Corrupt GIF data";
+    QTest::newRow("no frames") << "no_frames.gif" << "The GIF contains no frames.";
+    QTest::newRow("frames over 512 MiB refused before allocating")
+        << "too_large.gif" << "The GIF is too large to decode: 12000 x 12000 pixels x 2 frames";
+    QTest::newRow("empty") << QString() << "Not a GIF file.";
+}
+
+void TestGifDecoder::badInputFailsWithoutFrames()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, errorText);
+    const GifDecodeResult result = decodeGif(file.isEmpty() ? QByteArray() : fixture(file));
+    QVERIFY(!result.ok());
+    QVERIFY2(result.errorText.startsWith(errorText), qPrintable(result.errorText));
+    QVERIFY(result.frames.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestGifDecoder)
+#include "test_gif_decoder.moc"
