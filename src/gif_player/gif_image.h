@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include "fetch_gif.h"
+#include "gif_controller.h"
+
+// Shows the frame of a GIF asset that its controller points at. Fetches the frames once
+// the item is complete (decoded once per run, then shared through the cache), hands the
+// controller the frame durations, emits fetchCompleted with the frame count, and from
+// then on draws frame trunc(controller.value) whenever the controller moves to another
+// frame. The frame is drawn one picture pixel per logical pixel, centred, and reduced
+// (keeping its aspect ratio) when the item is smaller than the frame. Positions outside
+// the frames draw nothing.
+//
+// While pending (and after a failure) nothing is drawn and the implicit size is 50 x 50,
+// the place of the owner's progress indicator or error text.
+class GifImage : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    /// Asset path of the GIF, e.g. "assets/tutorials/x/a.gif"; also its cache key.
+    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
+    /// The controller choosing the frame; owned by the caller, the item only listens to it
+    /// and writes its frameDuraitons.
+    Q_PROPERTY(GifController2 *controller READ controller WRITE setController NOTIFY controllerChanged)
+    /// Outcome of the latest fetch: Pending, Failed or Succeeded.
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    /// The failure's text, shown after "Error: "; empty unless Failed.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
+    /// Number of decoded frames; 0 until the first fetch succeeds.
+    Q_PROPERTY(int frameCount READ frameCount NOTIFY frameCountChanged)
+    /// Index of the frame shown (0-based).
+    Q_PROPERTY(qint64 currentIndex READ currentIndex NOTIFY currentIndexChanged)
+
+public:
+    enum Status { Pending = 0, Failed = 1, Succeeded = 2 };
+    Q_ENUM(Status)
+
+    explicit GifImage(QQuickItem *parent = nullptr);
+    ~GifImage() override;
+
+    // The process-wide frame cache every GifImage fetches through.
+    static GifCache &cache();
+
+    QString source() const { return m_source; }
+    void setSource(const QString &source);
+    GifController2 *controller() const { return m_controller; }
+    void setController(GifController2 *controller);
+    Status status() const { return m_status; }
+    QString errorText() const { return m_errorText; }
+    int frameCount() const { return m_frames ? int(m_frames->size()) : 0; }
+    qint64 currentIndex() const { return m_currentIndex; }
+
+    bool fetchComplete() const { return m_fetchComplete; }
+    GifFrames frames() const { return m_frames; }
+    // The frame shown, or null (nothing stored yet, or an index outside the frames).
+    const GifFrame *imageInfo() const;
+
+Q_SIGNALS:
+    void sourceChanged();
+    void controllerChanged();
+    void statusChanged();
+    void frameCountChanged();
+    void currentIndexChanged();
+    // The frames are stored and the controller has their durations; emitted before
+    // status becomes Succeeded, once per successful fetch.
+    void fetchCompleted(int frameCount);
+
+protected:
+    void componentComplete() override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    GifListener listenerIdentity();
+    void startFetch();
+    void onFetchFinished(GifFetch *fetch);
+    void notifyFetchCompleted(const GifFrames &frames);
+    void listener();
+    void showFrame(qint64 index);
+    void setStatus(Status status, const QString &errorText = {});
+
+    QString m_source;
+    QPointer<GifController2> m_controller;
+    GifFrames m_frames;
+    qint64 m_currentIndex = 0;
+    bool m_fetchComplete = false;
+    QPointer<GifFetch> m_framesFuture;
+    Status m_status = Pending;
+    QString m_errorText;
+    bool m_started = false;
+    // The scene graph's texture no longer matches the frame shown.
+    bool m_textureStale = true;
+};

@@ -1,0 +1,313 @@
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "gif_image.h"
+#include "standard_output.h"
+#include "virtual_scheduler.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QAtomicInt assetReads;
+
+// Serves the test data folder by file name, so that "case/x.gif" and "x.gif" are separate
+// cache entries of one fixture.
+bool readTestAsset(const QString &path, QByteArray *bytes, QString *errorText)
+{
+    assetReads.ref();
+    QFile file(QStringLiteral(TESSERINE_TEST_DATA_DIR "/") + QFileInfo(path).fileName());
+    if (!file.open(QIODevice::ReadOnly)) {
+        *errorText = QStringLiteral("Unable to load asset: \"%1\".").arg(path);
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
+// A cache key no other test has used.
+QString freshAsset(const QString &file)
+{
+    static int counter = 0;
+    return QStringLiteral("case%1/%2").arg(++counter).arg(file);
+}
+
+void complete(GifImage *image)
+{
+    static_cast<QQmlParserStatus *>(image)->classBegin();
+    static_cast<QQmlParserStatus *>(image)->componentComplete();
+}
+
+bool waitForFetch(GifImage *image)
+{
+    return image->status() != GifImage::Pending
+           || QSignalSpy(image, &GifImage::statusChanged).wait(5000);
+}
+
+} // namespace
+
+class TestGifImage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void frameShownAtStorage_data();
+    void frameShownAtStorage();
+    void notificationsBeforeStorageIgnored();
+    void redrawOnlyWhenFrameChanges_data();
+    void redrawOnlyWhenFrameChanges();
+    void secondViewUsesCachedFrames();
+    void failureShowsErrorAndCachesNothing();
+    void listenerFollowsControllerAndLeavesOnDestruction();
+    void drawsCurrentFrameScaledToFit_data();
+    void drawsCurrentFrameScaledToFit();
+
+private:
+    VirtualScheduler m_scheduler;
+};
+
+void TestGifImage::initTestCase()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    setGifAssetReader(readTestAsset);
+    setStandardOutputSink([](const QByteArray &) {});
+}
+
+void TestGifImage::init()
+{
+    assetReads.storeRelaxed(0);
+}
+
+void TestGifImage::cleanup()
+{
+    m_scheduler.runUntilIdle();
+}
+
+void TestGifImage::frameShownAtStorage_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("index");
+    QTest::newRow("controller at 0 shows the first frame") << 0.0 << qint64(0);
+    QTest::newRow("controller left at 1.7 shows frame 1") << 1.7 << qint64(1);
+    QTest::newRow("controller past the frames shows none") << 5.0 << qint64(5);
+}
+
+void TestGifImage::frameShownAtStorage()
+{
+    QFETCH(double, value);
+    QFETCH(qint64, index);
+    GifController2 controller(&m_scheduler);
+    controller.setValue(value);
+    m_scheduler.runUntilIdle();
+
+    GifImage image;
+    image.setController(&controller);
+    image.setSource(freshAsset(QStringLiteral("three_frames.gif")));
+    QCOMPARE(image.implicitWidth(), 50.0);
+
+    // The owner hears of the frames with everything in place but before the status says so.
+    int completions = 0;
+    connect(&image, &GifImage::fetchCompleted, this, [&](int frameCount) {
+        ++completions;
+        QCOMPARE(frameCount, 3);
+        QVERIFY(image.fetchComplete());
+        QCOMPARE(image.status(), GifImage::Pending);
+        QCOMPARE(controller.frameDuraitons,
+                 (QList<std::chrono::microseconds>{100ms, 50ms, 20ms}));
+    });
+    complete(&image);
+    QVERIFY(waitForFetch(&image));
+    QCOMPARE(image.status(), GifImage::Succeeded);
+    QCOMPARE(completions, 1);
+    QCOMPARE(image.frameCount(), 3);
+    QCOMPARE(image.currentIndex(), index);
+    QCOMPARE(image.imageInfo() != nullptr, index < 3);
+    QCOMPARE(image.implicitWidth(), 4.0);
+    QCOMPARE(image.implicitHeight(), 4.0);
+}
+
+void TestGifImage::notificationsBeforeStorageIgnored()
+{
+    GifController2 controller(&m_scheduler);
+    GifImage image;
+    image.setController(&controller);
+    image.setSource(freshAsset(QStringLiteral("three_frames.gif")));
+    complete(&image);
+    QSignalSpy indexChanges(&image, &GifImage::currentIndexChanged);
+
+    controller.setValue(2);
+    m_scheduler.runUntilIdle(); // listeners run while the decode is pending
+    QCOMPARE(image.currentIndex(), 0);
+    QCOMPARE(indexChanges.count(), 0);
+
+    QVERIFY(waitForFetch(&image));
+    QCOMPARE(image.currentIndex(), 2); // taken from the controller once stored
+}
+
+void TestGifImage::redrawOnlyWhenFrameChanges_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("same frame") << 1.0 << 1.0 << qint64(1) << 0;
+    QTest::newRow("between frames keeps the lower one") << 1.0 << 1.5 << qint64(1) << 0;
+    QTest::newRow("next frame") << 1.0 << 2.0 << qint64(2) << 1;
+    QTest::newRow("back to the first") << 2.0 << 0.0 << qint64(0) << 1;
+    QTest::newRow("outside the frames") << 2.0 << 7.0 << qint64(7) << 1;
+}
+
+void TestGifImage::redrawOnlyWhenFrameChanges()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(qint64, index);
+    QFETCH(int, changes);
+    GifController2 controller(&m_scheduler);
+    controller.setValue(from);
+    m_scheduler.runUntilIdle();
+    GifImage image;
+    image.setController(&controller);
+    image.setSource(QStringLiteral("three_frames.gif"));
+    complete(&image);
+    QVERIFY(waitForFetch(&image));
+
+    QSignalSpy indexChanges(&image, &GifImage::currentIndexChanged);
+    controller.setValue(to);
+    m_scheduler.runUntilIdle();
+    QCOMPARE(indexChanges.count(), changes);
+    QCOMPARE(image.currentIndex(), index);
+}
+
+void TestGifImage::secondViewUsesCachedFrames()
+{
+    GifController2 controller(&m_scheduler);
+    const QString asset = freshAsset(QStringLiteral("two_frames.gif"));
+    GifImage first;
+    first.setController(&controller);
+    first.setSource(asset);
+    complete(&first);
+    QVERIFY(waitForFetch(&first));
+    QCOMPARE(GifImage::cache().find(asset), first.frames());
+
+    GifImage second;
+    second.setController(&controller);
+    second.setSource(asset);
+    QSignalSpy completed(&second, &GifImage::fetchCompleted);
+    complete(&second);
+    QCOMPARE(second.status(), GifImage::Pending); // even cached frames arrive later
+    QVERIFY(waitForFetch(&second));
+    QCOMPARE(completed.count(), 1);
+    QCOMPARE(completed.first().first().toInt(), 2);
+    QCOMPARE(second.frames(), first.frames());
+    QCOMPARE(assetReads.loadRelaxed(), 1);
+}
+
+void TestGifImage::failureShowsErrorAndCachesNothing()
+{
+    GifController2 controller(&m_scheduler);
+    const QString asset = freshAsset(QStringLiteral("truncated.gif"));
+    GifImage image;
+    image.setController(&controller);
+    image.setSource(asset);
+    QSignalSpy completed(&image, &GifImage::fetchCompleted);
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("GIF \"%1\" failed to load: Truncated GIF data.")
+                                        .arg(asset)));
+    complete(&image);
+    QVERIFY(waitForFetch(&image));
+    QCOMPARE(image.status(), GifImage::Failed);
+    QCOMPARE(image.errorText(), QStringLiteral("Truncated GIF data."));
+    QCOMPARE(completed.count(), 0);
+    QVERIFY(controller.frameDuraitons.isEmpty());
+    QVERIFY(!GifImage::cache().contains(asset));
+    QCOMPARE(image.implicitWidth(), 50.0);
+}
+
+void TestGifImage::listenerFollowsControllerAndLeavesOnDestruction()
+{
+    GifController2 first(&m_scheduler);
+    GifController2 second(&m_scheduler);
+    auto image = std::make_unique<GifImage>();
+    image->setController(&first);
+    QCOMPARE(first.listenerCount(), 0); // not listening before it starts
+    image->setSource(QStringLiteral("three_frames.gif"));
+    complete(image.get());
+    QCOMPARE(first.listenerCount(), 1);
+    QVERIFY(waitForFetch(image.get()));
+
+    image->setController(&second);
+    QCOMPARE(first.listenerCount(), 0);
+    QCOMPARE(second.listenerCount(), 1);
+    QVERIFY(second.frameDuraitons.isEmpty()); // durations only come with a fetch
+
+    second.frameDuraitons = first.frameDuraitons;
+    QVERIFY(second.repeat(0, 2, 1).ok());
+    image.reset();
+    QCOMPARE(second.listenerCount(), 0);
+    QCOMPARE(second.mode(), GifControllerState::repeat); // the controller keeps running
+    second.stop();
+
+    // An image outliving its controller does not touch it again.
+    auto orphan = std::make_unique<GifImage>();
+    {
+        GifController2 shortLived(&m_scheduler);
+        orphan->setController(&shortLived);
+        complete(orphan.get());
+    }
+    QCOMPARE(orphan->controller(), nullptr);
+    orphan.reset();
+}
+
+void TestGifImage::drawsCurrentFrameScaledToFit_data()
+{
+    QTest::addColumn<QSize>("itemSize");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QRect>("pictureRect");
+    QTest::addColumn<QRgb>("colour");
+    // three_frames.gif: 4 x 4 frames in red, green and blue.
+    QTest::newRow("one pixel per pixel, centred") << QSize(20, 20) << 0.0 << QRect(8, 8, 4, 4)
+                                                  << qRgb(255, 0, 0);
+    QTest::newRow("second frame") << QSize(20, 20) << 1.0 << QRect(8, 8, 4, 4) << qRgb(0, 255, 0);
+    QTest::newRow("reduced to a narrower width")
+        << QSize(2, 20) << 2.0 << QRect(0, 9, 2, 2) << qRgb(0, 0, 255);
+    QTest::newRow("outside the frames draws nothing")
+        << QSize(20, 20) << 3.0 << QRect() << qRgb(255, 255, 255);
+}
+
+void TestGifImage::drawsCurrentFrameScaledToFit()
+{
+    QFETCH(QSize, itemSize);
+    QFETCH(double, value);
+    QFETCH(QRect, pictureRect);
+    QFETCH(QRgb, colour);
+    GifController2 controller(&m_scheduler);
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(40, 40);
+    GifImage image(window.contentItem());
+    image.setSize(itemSize);
+    image.setController(&controller);
+    image.setSource(QStringLiteral("three_frames.gif"));
+    complete(&image);
+    QVERIFY(waitForFetch(&image));
+    controller.setValue(value);
+    m_scheduler.runUntilIdle();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    const QRect inside = pictureRect.isNull() ? QRect(0, 0, 20, 20) : pictureRect;
+    QCOMPARE(grabbed.pixel(inside.center()), colour);
+    QCOMPARE(grabbed.pixel(inside.right() + 1, inside.bottom() + 1), qRgb(255, 255, 255));
+}
+
+QTEST_MAIN(TestGifImage)
+#include "test_gif_image.moc"
