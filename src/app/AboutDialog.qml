@@ -1,6 +1,8 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Tesserine
 
 // The application's about box. A click outside it closes it too.
 Dialog {

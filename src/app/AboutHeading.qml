@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Tesserine
 
 // The icon beside the application's name, version and legal notice.
 Row {

@@ -1,6 +1,8 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Tesserine
 
 // The page listing the licences of every component the application ships or links,
 // headed by the application's name, version, icon and legal notice. A component's entry
@@ -23,11 +25,12 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 0
         ToolBar {
+        Material.foreground: "white"
             Layout.fillWidth: true
             RowLayout {
                 anchors.fill: parent
                 IconToolButton {
-                    icon: Icons.arrowBack
+                    iconText: Icons.arrowBack
                     onClicked: page.close()
                 }
                 Label {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Tesserine
 
 // A spinning circular progress indicator without a value: a stroke 4 wide over a light
 // grey track (0xFFEEEEEE), centred in the space it gets.
@@ -17,7 +18,6 @@ Item {
         width: root.diameter
         height: root.diameter
         anchors.centerIn: parent
-        preferredRendererType: Shape.CurveRenderer
         readonly property real radius: (width - root.stroke) / 2
 
         ShapePath {
@@ -48,7 +48,6 @@ Item {
             loops: Animation.Infinite
             running: root.visible
         }
-        SequentialAnimation on rotation { running: false }
     }
     SequentialAnimation {
         running: root.visible

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Tesserine
 
 ApplicationWindow {
     id: window

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Tesserine
 
 // The home page: title bar with the About button, and the catalogue's cards once loaded.
 Page {
@@ -16,6 +17,7 @@ Page {
     }
 
     header: ToolBar {
+        Material.foreground: "white"
         Label {
             text: "Tesserine"
             anchors.left: parent.left
@@ -28,7 +30,7 @@ Page {
         IconToolButton {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            icon: Icons.info
+            iconText: Icons.info
             tip: "关于"
             onClicked: page.aboutRequested()
         }

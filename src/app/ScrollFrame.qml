@@ -1,4 +1,5 @@
 import QtQuick
+import Tesserine
 
 // The frame every long area sits in: the wheel handler around the content and an
 // always-visible scrollbar along the right edge, over the content. The scrollable area

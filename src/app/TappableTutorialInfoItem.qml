@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
+import Tesserine
 
 // One grid cell: a raised card with the stretched 16 : 9 cover and the numbered title.
 // Each newly built cell slides down into place from 100 above over 600 ms.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Tesserine
 
 // The card's content: the cover stretched over the full-width 16 : 9 box, then one line
 // of "N. title" that ends with an ellipsis when it does not fit.

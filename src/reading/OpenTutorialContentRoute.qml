@@ -1,4 +1,5 @@
 import QtQuick
+import Tesserine
 
 // The content of every tutorial page pushed onto the navigation stack.
 TutorialContent {

@@ -1,18 +1,19 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Tesserine
 
 // A tutorial page: back, menu and home buttons, the title and the About button in the
 // title bar; the tutorial's document as the body; the drawer listing every tutorial.
 Page {
     id: page
     required property string markdownPath
-    required property string title
     signal aboutRequested()
 
     Component.onCompleted: Log.debug("build a tutorial content page")
 
     header: ToolBar {
+        Material.foreground: "white"
         RowLayout {
             anchors.fill: parent
             spacing: 0
@@ -21,17 +22,17 @@ Page {
                 Layout.alignment: Qt.AlignVCenter
                 IconToolButton {
                     objectName: "backButton"
-                    icon: Icons.arrowBack
+                    iconText: Icons.arrowBack
                     onClicked: Navigation.pop()
                 }
                 IconToolButton {
                     objectName: "menuButton"
-                    icon: Icons.menu
+                    iconText: Icons.menu
                     onClicked: drawer.open()
                 }
                 IconToolButton {
                     objectName: "homeButton"
-                    icon: Icons.home
+                    iconText: Icons.home
                     onClicked: Navigation.popToHome()
                 }
             }
@@ -44,7 +45,7 @@ Page {
                 color: Material.foreground
             }
             IconToolButton {
-                icon: Icons.info
+                iconText: Icons.info
                 tip: "关于"
                 onClicked: page.aboutRequested()
             }
