@@ -1,5 +1,15 @@
 # Tutorial reading: tutorial page, drawer, Markdown view, link handling.
 set(READING_SOURCES
+  reading/markdown_style_sheet.h reading/markdown_style_sheet.cpp
+  reading/markdown_picture.h reading/markdown_picture.cpp
+  reading/markdown_renderer.h reading/markdown_renderer.cpp
+  reading/markdown_with_scrollbar_state.h reading/markdown_with_scrollbar_state.cpp
+  reading/link_text.h reading/link_text.cpp
 )
 set(READING_QML_FILES
+  reading/OpenTutorialContentRoute.qml
+  reading/TutorialContent.qml
+  reading/TutsListDrawer.qml
+  reading/MarkdownWithScrollbar.qml
+  reading/LinkCopyDialog.qml
 )

@@ -1,0 +1,41 @@
+import QtQuick
+import Tesserine
+import QtQuick.Controls.Material
+
+// Offers a link's address for copying. The address is shown as plain text and never opened.
+Dialog {
+    id: dialog
+    required property string href
+    signal cancelRequested()
+    signal copyRequested()
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(implicitWidth, (Overlay.overlay ? Overlay.overlay.width : 400) - 40)
+    title: "请复制下方链接:"
+
+    contentItem: Label {
+        objectName: "copyDialogContent"
+        text: dialog.href
+        textFormat: Text.PlainText
+        wrapMode: Text.WrapAnywhere
+    }
+
+    footer: DialogButtonBox {
+        alignment: Qt.AlignRight
+        Button {
+            objectName: "copyDialogCancel"
+            text: "取消"
+            flat: true
+            Material.foreground: "#6200EE"
+            onClicked: dialog.cancelRequested()
+        }
+        Button {
+            objectName: "copyDialogCopy"
+            text: "复制到剪切板"
+            flat: true
+            Material.foreground: "#6200EE"
+            onClicked: dialog.copyRequested()
+        }
+    }
+}

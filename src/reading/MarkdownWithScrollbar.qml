@@ -1,0 +1,129 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tesserine
+import QtQuick.Controls.Material
+
+// A tutorial's Markdown document, built whole in one column inside the wheel-scrolled frame.
+Control {
+    id: root
+    required property string markdownText
+
+    MarkdownWithScrollbarState {
+        id: state
+        markdownText: root.markdownText
+        themeFont: root.font
+        textColor: root.Material.foreground
+        darkTheme: root.Material.theme === Material.Dark
+    }
+
+    contentItem: Flickable {
+        id: frame
+        interactive: false
+        clip: true
+        contentWidth: width
+        contentHeight: column.implicitHeight + 20
+
+        Column {
+            id: column
+            // The document is as wide as its widest piece, at most the frame's width.
+            property real naturalWidth: {
+                let widest = 0;
+                for (let i = 0; i < children.length; ++i)
+                    widest = Math.max(widest, children[i].implicitWidth);
+                return widest;
+            }
+            x: Math.max(10, (frame.width - width) / 2)
+            y: 10
+            width: Math.max(0, Math.min(naturalWidth, frame.width - 20))
+
+            Repeater {
+                model: state.pieces
+                delegate: Loader {
+                    id: piece
+                    required property var modelData
+                    required property int index
+                    width: column.width
+                    sourceComponent: modelData.kind === "text" ? textPiece
+                                   : modelData.kind === "gif" ? gifPiece : imagePiece
+                    onLoaded: {
+                        if (modelData.kind === "text")
+                            state.fillText(index, item.textDocument);
+                        else
+                            item.path = modelData.path;
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: textPiece
+        TextEdit {
+            readOnly: true
+            selectByMouse: true
+            persistentSelection: false
+            textFormat: TextEdit.RichText
+            wrapMode: TextEdit.Wrap
+            textMargin: 0
+            font: root.font
+            color: root.Material.foreground
+            selectionColor: root.Material.accent
+            selectedTextColor: "white"
+            onLinkActivated: (link) => state.activateLink(link)
+
+            HoverHandler {
+                cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+            }
+        }
+    }
+
+    Component {
+        id: imagePiece
+        Item {
+            property string path
+            implicitWidth: picture.implicitWidth + 2
+            implicitHeight: picture.height + 2
+            Image {
+                id: picture
+                source: Assets.url(parent.path)
+                x: Math.max(1, (parent.width - width) / 2)
+                y: 1
+                width: Math.min(implicitWidth, Math.max(0, parent.width - 2))
+                height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
+                fillMode: Image.PreserveAspectFit
+            }
+        }
+    }
+
+    Component {
+        id: gifPiece
+        Item {
+            property string path
+            implicitWidth: card.item ? card.item.implicitWidth : 0
+            implicitHeight: card.item ? card.item.implicitHeight : 0
+            onPathChanged: card.setSource("GifCard.qml", { assetPath: path })
+            Loader {
+                id: card
+                x: Math.max(0, (parent.width - width) / 2)
+            }
+        }
+    }
+
+    LinkCopyDialog {
+        id: copyDialog
+        href: state.copyDialogHref
+        onCancelRequested: state.cancelCopyDialog()
+        onCopyRequested: state.confirmCopyDialog()
+        onClosed: state.cancelCopyDialog()
+    }
+
+    Connections {
+        target: state
+        function onCopyDialogChanged() {
+            if (state.copyDialogOpen)
+                copyDialog.open();
+            else
+                copyDialog.close();
+        }
+    }
+}

@@ -1,0 +1,718 @@
+#include "markdown_renderer.h"
+
+#include "link_text.h"
+#include "logservice.h"
+#include "markdown_picture.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextCursor>
+#include <QTextTable>
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
+
+namespace {
+
+// Nesting deeper than this is still parsed and shown, but drawn at the deepest indentation:
+// deeper boxes would only push the text off the page, and the text layout recurses per box.
+constexpr int maxQuoteBoxes = 8;
+constexpr int maxListLevels = 8;
+
+const QChar lineSeparator(QChar::LineSeparator);
+
+QString nullable(const QString &text, bool present)
+{
+    return present ? text : QStringLiteral("null");
+}
+
+QString literalOf(cmark_node *node)
+{
+    return QString::fromUtf8(cmark_node_get_literal(node));
+}
+
+bool hasType(cmark_node *node, const char *typeName)
+{
+    return qstrcmp(cmark_node_get_type_string(node), typeName) == 0;
+}
+
+// Style sizes are logical pixels; rich text takes point sizes.
+qreal pointsFromPixels(qreal pixels)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96;
+    return pixels * 72 / (dpi > 0 ? dpi : 96);
+}
+
+QFont fontOf(const MarkdownTextStyle &style)
+{
+    QFont font(style.fontFamily);
+    font.setPointSizeF(pointsFromPixels(style.fontSize));
+    font.setWeight(QFont::Weight(style.weight));
+    return font;
+}
+
+QTextCharFormat charFormatOf(const MarkdownTextStyle &style)
+{
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{style.fontFamily});
+    format.setFontPointSize(pointsFromPixels(style.fontSize));
+    format.setFontWeight(style.weight);
+    if (style.color.isValid())
+        format.setForeground(style.color);
+    return format;
+}
+
+QTextBlockFormat blockFormatOf(const MarkdownTextStyle &style, qreal bottomMargin)
+{
+    QTextBlockFormat format;
+    if (style.lineHeight > 0)
+        format.setLineHeight(style.fontSize * style.lineHeight, QTextBlockFormat::FixedHeight);
+    format.setBottomMargin(bottomMargin);
+    return format;
+}
+
+QString bulletFor(int level)
+{
+    static const QString bullets[] = {QStringLiteral("\u2022"), QStringLiteral("\u25E6"),
+                                      QStringLiteral("\u25AA")};
+    return bullets[level % 3];
+}
+
+class Renderer
+{
+public:
+    Renderer(const MarkdownStyleSheet &sheet) : m_sheet(sheet) { startRun(); }
+
+    MarkdownRendering run(cmark_node *root);
+
+private:
+    struct Container
+    {
+        enum Kind { Quote, List, Item } kind;
+        int savedListLevel = 0;
+        int savedQuoteDepth = 0;
+        bool boxed = false;        // Quote: drawn as a box
+        bool ordered = false;      // List
+        bool tight = false;        // List
+        int nextNumber = 1;        // List
+        char delimiter = '.';      // List
+        QString marker;             // Item
+        bool task = false;          // Item
+    };
+
+    void enter(cmark_node *node);
+    void exit(cmark_node *node);
+
+    void startRun();
+    void finishRun();
+    void reopenBoxes();
+    void prepareOutput();
+    void startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &charFormat);
+    void flushPendingMarker();
+    void ensureLeafBlock();
+    void insertText(const QString &text);
+    void openBox(const QTextTableFormat &format);
+    void closeBox();
+    void addPicture(cmark_node *image);
+    void emitPicture(const MarkdownPicture &picture);
+    void addTable(cmark_node *table);
+    void addCodeBlock(cmark_node *node);
+    void addTextBlock(const QString &text, const MarkdownTextStyle &style);
+
+    qreal listIndent() const { return qMin(m_listLevel, maxListLevels) * m_sheet.listIndent; }
+    QTextTableFormat quoteBoxFormat() const;
+
+    const MarkdownStyleSheet &m_sheet;
+    MarkdownRendering m_result;
+
+    std::unique_ptr<QTextDocument> m_document;
+    QTextCursor m_cursor;
+    bool m_blockFresh = true;     // the cursor's block is empty and not yet given a format
+    bool m_reopenPending = false; // a new run must first redraw the open quote boxes
+    std::vector<QTextTableFormat> m_openQuoteBoxes;
+
+    std::vector<Container> m_containers;
+    int m_listLevel = 0;
+    int m_quoteDepth = 0;
+    qsizetype m_pendingItem = -1; // the item whose marker is not drawn yet
+
+    // The paragraph, heading or table cell being filled.
+    bool m_inLeaf = false;
+    bool m_leafPending = false;
+    QTextBlockFormat m_leafBlockFormat;
+    std::vector<QTextCharFormat> m_formats;
+
+    int m_linkDepth = 0;
+    int m_imageDepth = 0;
+
+    // Table state: pictures inside cells are shown after the table.
+    QTextTable *m_table = nullptr;
+    std::vector<uint8_t> m_alignments;
+    bool m_headerRow = false;
+    int m_row = -1;
+    int m_column = -1;
+    std::vector<MarkdownPicture> m_deferredPictures;
+};
+
+MarkdownRendering Renderer::run(cmark_node *root)
+{
+    cmark_iter *iter = cmark_iter_new(root);
+    cmark_event_type event;
+    while ((event = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
+        cmark_node *node = cmark_iter_get_node(iter);
+        if (event == CMARK_EVENT_ENTER)
+            enter(node);
+        else if (event == CMARK_EVENT_EXIT)
+            exit(node);
+    }
+    cmark_iter_free(iter);
+    finishRun();
+    return std::move(m_result);
+}
+
+void Renderer::startRun()
+{
+    m_document = std::make_unique<QTextDocument>();
+    m_document->setDocumentMargin(0);
+    m_document->setUndoRedoEnabled(false);
+    m_cursor = QTextCursor(m_document.get());
+    m_blockFresh = true;
+    m_reopenPending = !m_openQuoteBoxes.empty();
+}
+
+void Renderer::finishRun()
+{
+    if (m_blockFresh && m_cursor.block().length() <= 1) {
+        // The empty block a finished box leaves behind would add a blank line.
+        QTextBlockFormat collapsed;
+        collapsed.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        m_cursor.setBlockFormat(collapsed);
+    }
+    const bool empty =
+        m_document->isEmpty() && m_document->rootFrame()->childFrames().isEmpty();
+    if (!empty) {
+        MarkdownPiece piece;
+        piece.text = std::move(m_document);
+        m_result.pieces.push_back(std::move(piece));
+    }
+    m_document.reset();
+}
+
+void Renderer::reopenBoxes()
+{
+    m_reopenPending = false;
+    for (const QTextTableFormat &format : m_openQuoteBoxes) {
+        if (!m_blockFresh)
+            m_cursor.insertBlock();
+        m_cursor.insertTable(1, 1, format);
+        m_blockFresh = true;
+    }
+}
+
+void Renderer::prepareOutput()
+{
+    if (m_reopenPending)
+        reopenBoxes();
+}
+
+void Renderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &charFormat)
+{
+    prepareOutput();
+    // An item draws its marker hanging in the first line of its content; an item whose
+    // content does not start with a line of its own draws the marker on a line alone.
+    const bool withMarker = m_pendingItem >= 0 && size_t(m_pendingItem) + 1 == m_containers.size();
+    if (m_pendingItem >= 0 && !withMarker)
+        flushPendingMarker();
+
+    blockFormat.setLeftMargin(listIndent());
+    QString marker;
+    QTextCharFormat markerFormat;
+    if (withMarker) {
+        const Container &item = m_containers[size_t(m_pendingItem)];
+        m_pendingItem = -1;
+        const MarkdownTextStyle &markerStyle = item.task ? m_sheet.checkbox : m_sheet.listBullet;
+        markerFormat = charFormatOf(markerStyle);
+        marker = item.marker + QLatin1Char(' ');
+        blockFormat.setTextIndent(-QFontMetricsF(fontOf(markerStyle)).horizontalAdvance(marker));
+    }
+
+    if (m_blockFresh) {
+        m_cursor.setBlockFormat(blockFormat);
+        m_cursor.setBlockCharFormat(charFormat);
+    } else {
+        m_cursor.insertBlock(blockFormat, charFormat);
+    }
+    m_blockFresh = false;
+    if (withMarker)
+        m_cursor.insertText(marker, markerFormat);
+}
+
+void Renderer::flushPendingMarker()
+{
+    if (m_pendingItem < 0)
+        return;
+    const Container &item = m_containers[size_t(m_pendingItem)];
+    const MarkdownTextStyle &style = item.task ? m_sheet.checkbox : m_sheet.listBullet;
+    const int savedLevel = m_listLevel;
+    m_listLevel = item.savedListLevel;
+    prepareOutput();
+    QTextBlockFormat blockFormat = blockFormatOf(style, 0);
+    blockFormat.setLeftMargin(listIndent());
+    const QString marker = item.marker + QLatin1Char(' ');
+    blockFormat.setTextIndent(-QFontMetricsF(fontOf(style)).horizontalAdvance(marker));
+    const QTextCharFormat charFormat = charFormatOf(style);
+    if (m_blockFresh) {
+        m_cursor.setBlockFormat(blockFormat);
+        m_cursor.setBlockCharFormat(charFormat);
+    } else {
+        m_cursor.insertBlock(blockFormat, charFormat);
+    }
+    m_blockFresh = false;
+    m_cursor.insertText(marker, charFormat);
+    m_pendingItem = -1;
+    m_listLevel = savedLevel;
+}
+
+void Renderer::ensureLeafBlock()
+{
+    if (!m_leafPending)
+        return;
+    m_leafPending = false;
+    startBlock(m_leafBlockFormat, m_formats.front());
+}
+
+void Renderer::insertText(const QString &text)
+{
+    if (text.isEmpty() || m_formats.empty())
+        return;
+    ensureLeafBlock();
+    m_cursor.insertText(text, m_formats.back());
+}
+
+void Renderer::openBox(const QTextTableFormat &format)
+{
+    prepareOutput();
+    flushPendingMarker();
+    if (!m_blockFresh)
+        m_cursor.insertBlock();
+    QTextTableFormat indented = format;
+    indented.setLeftMargin(listIndent());
+    m_cursor.insertTable(1, 1, indented);
+    m_blockFresh = true;
+}
+
+void Renderer::closeBox()
+{
+    prepareOutput();
+    if (m_blockFresh && m_cursor.block().length() <= 1) {
+        QTextBlockFormat collapsed;
+        collapsed.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        m_cursor.setBlockFormat(collapsed);
+    }
+    if (QTextTable *table = m_cursor.currentTable())
+        m_cursor.setPosition(table->lastPosition() + 1);
+    m_blockFresh = true;
+}
+
+QTextTableFormat Renderer::quoteBoxFormat() const
+{
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setCellSpacing(0);
+    format.setCellPadding(m_sheet.blockPadding);
+    format.setBackground(m_sheet.blockquoteBackground);
+    format.setBottomMargin(m_sheet.blockSpacing);
+    return format;
+}
+
+void Renderer::addTextBlock(const QString &text, const MarkdownTextStyle &style)
+{
+    startBlock(blockFormatOf(style, m_sheet.blockSpacing), charFormatOf(style));
+    m_cursor.insertText(text, charFormatOf(style));
+}
+
+void Renderer::addCodeBlock(cmark_node *node)
+{
+    QTextTableFormat box;
+    box.setBorder(0);
+    box.setCellSpacing(0);
+    box.setCellPadding(m_sheet.blockPadding);
+    box.setBackground(m_sheet.codeBackground);
+    box.setBottomMargin(m_sheet.blockSpacing);
+    openBox(box);
+    const QTextCharFormat charFormat = charFormatOf(m_sheet.code);
+    const QTextBlockFormat blockFormat = blockFormatOf(m_sheet.code, 0);
+    QString code = literalOf(node);
+    if (code.endsWith(QLatin1Char('\n')))
+        code.chop(1);
+    // One block per line keeps the layout of a long listing incremental.
+    qsizetype start = 0;
+    const int savedLevel = m_listLevel;
+    m_listLevel = 0;
+    while (true) {
+        const qsizetype end = code.indexOf(QLatin1Char('\n'), start);
+        startBlock(blockFormat, charFormat);
+        m_cursor.insertText(code.mid(start, end < 0 ? -1 : end - start), charFormat);
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    m_listLevel = savedLevel;
+    closeBox();
+}
+
+void Renderer::addTable(cmark_node *table)
+{
+    prepareOutput();
+    flushPendingMarker();
+    int rows = 0;
+    for (cmark_node *row = cmark_node_first_child(table); row; row = cmark_node_next(row))
+        ++rows;
+    const int columns = cmark_gfm_extensions_get_table_columns(table);
+    const uint8_t *alignments = cmark_gfm_extensions_get_table_alignments(table);
+    m_alignments.assign(alignments, alignments ? alignments + columns : alignments);
+    if (rows == 0 || columns == 0) {
+        m_table = nullptr;
+        return;
+    }
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderBrush(m_sheet.tableBorder);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(m_sheet.tableCellPadding);
+    format.setBottomMargin(m_sheet.blockSpacing);
+    format.setLeftMargin(listIndent());
+    if (!m_blockFresh)
+        m_cursor.insertBlock();
+    m_table = m_cursor.insertTable(rows, columns, format);
+    m_row = -1;
+}
+
+void Renderer::addPicture(cmark_node *image)
+{
+    const QString path = markdownPicturePath(QString::fromUtf8(cmark_node_get_url(image)));
+    const QString title = QString::fromUtf8(cmark_node_get_title(image));
+    const QString alt = extractTextFromElement(image).value_or(QString());
+    log_debug(QStringLiteral("build markdown img ") + path + QStringLiteral(", ")
+              + nullable(title, !title.isEmpty()) + QStringLiteral(", ") + alt);
+    if (m_linkDepth > 0)
+        return; // the link shows its text in place of its content
+    const MarkdownPicture picture{path, isGifPicturePath(path)};
+    if (m_table)
+        m_deferredPictures.push_back(picture);
+    else
+        emitPicture(picture);
+}
+
+void Renderer::emitPicture(const MarkdownPicture &picture)
+{
+    prepareOutput();
+    flushPendingMarker();
+    finishRun();
+    MarkdownPiece piece;
+    piece.picture = picture;
+    m_result.pieces.push_back(std::move(piece));
+    startRun();
+    if (m_inLeaf)
+        m_leafPending = true;
+}
+
+void Renderer::enter(cmark_node *node)
+{
+    const cmark_node_type type = cmark_node_get_type(node);
+    if (m_imageDepth > 0) {
+        // A picture's children are its alt text, which is not drawn.
+        if (type == CMARK_NODE_IMAGE)
+            ++m_imageDepth;
+        return;
+    }
+    if (m_linkDepth > 0) {
+        if (type == CMARK_NODE_IMAGE) {
+            addPicture(node);
+            ++m_imageDepth;
+        } else if (type == CMARK_NODE_LINK) {
+            ++m_linkDepth;
+        }
+        return;
+    }
+
+    switch (type) {
+    case CMARK_NODE_BLOCK_QUOTE: {
+        Container quote{Container::Quote};
+        quote.savedListLevel = m_listLevel;
+        quote.savedQuoteDepth = m_quoteDepth;
+        quote.boxed = m_openQuoteBoxes.size() < size_t(maxQuoteBoxes);
+        if (quote.boxed) {
+            openBox(quoteBoxFormat());
+            QTextTableFormat reopened = quoteBoxFormat();
+            reopened.setLeftMargin(listIndent());
+            m_openQuoteBoxes.push_back(reopened);
+            m_listLevel = 0;
+        }
+        ++m_quoteDepth;
+        m_containers.push_back(quote);
+        return;
+    }
+    case CMARK_NODE_LIST: {
+        Container list{Container::List};
+        list.savedListLevel = m_listLevel;
+        list.ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
+        list.tight = cmark_node_get_list_tight(node);
+        list.nextNumber = cmark_node_get_list_start(node);
+        list.delimiter = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? ')' : '.';
+        ++m_listLevel;
+        m_containers.push_back(list);
+        return;
+    }
+    case CMARK_NODE_ITEM: {
+        Container item{Container::Item};
+        item.savedListLevel = m_listLevel;
+        const Container &list = m_containers.back();
+        item.task = hasType(node, "tasklist");
+        if (item.task)
+            item.marker = cmark_gfm_extensions_get_tasklist_item_checked(node)
+                              ? QStringLiteral("\u2611")
+                              : QStringLiteral("\u2610");
+        else if (list.ordered)
+            item.marker = QString::number(list.nextNumber) + QLatin1Char(list.delimiter);
+        else
+            item.marker = bulletFor(m_listLevel - 1);
+        flushPendingMarker();
+        m_containers.push_back(item);
+        m_pendingItem = qsizetype(m_containers.size()) - 1;
+        return;
+    }
+    case CMARK_NODE_PARAGRAPH:
+    case CMARK_NODE_HEADING: {
+        const bool heading = type == CMARK_NODE_HEADING;
+        const MarkdownTextStyle &style =
+            heading ? m_sheet.headings[qBound(1, cmark_node_get_heading_level(node), 6) - 1]
+            : m_quoteDepth > 0 ? m_sheet.blockquote
+                               : m_sheet.paragraph;
+        const Container *parent = m_containers.empty() ? nullptr : &m_containers.back();
+        const bool tightItem = parent && parent->kind == Container::Item && m_containers.size() >= 2
+                               && m_containers[m_containers.size() - 2].tight;
+        m_leafBlockFormat = blockFormatOf(style, tightItem ? 0 : m_sheet.blockSpacing);
+        m_formats.assign(1, charFormatOf(style));
+        m_inLeaf = true;
+        m_leafPending = true;
+        return;
+    }
+    case CMARK_NODE_CODE_BLOCK:
+        addCodeBlock(node);
+        return;
+    case CMARK_NODE_HTML_BLOCK: {
+        QString html = literalOf(node);
+        while (html.endsWith(QLatin1Char('\n')))
+            html.chop(1);
+        addTextBlock(html.replace(QLatin1Char('\n'), lineSeparator), m_sheet.paragraph);
+        return;
+    }
+    case CMARK_NODE_THEMATIC_BREAK: {
+        QTextBlockFormat rule = blockFormatOf(m_sheet.paragraph, m_sheet.blockSpacing);
+        rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                         QTextLength(QTextLength::PercentageLength, 100));
+        startBlock(rule, charFormatOf(m_sheet.paragraph));
+        return;
+    }
+    case CMARK_NODE_TEXT:
+    case CMARK_NODE_HTML_INLINE:
+        insertText(literalOf(node));
+        return;
+    case CMARK_NODE_CODE: {
+        QTextCharFormat code = m_formats.empty() ? QTextCharFormat() : m_formats.back();
+        code.merge(charFormatOf(m_sheet.code));
+        code.setBackground(m_sheet.codeBackground);
+        m_formats.push_back(code);
+        insertText(literalOf(node));
+        m_formats.pop_back();
+        return;
+    }
+    case CMARK_NODE_SOFTBREAK:
+        // Inside a block quote the text keeps its line breaks.
+        insertText(m_quoteDepth > 0 ? QString(lineSeparator) : QStringLiteral(" "));
+        return;
+    case CMARK_NODE_LINEBREAK:
+        insertText(QString(lineSeparator));
+        return;
+    case CMARK_NODE_EMPH:
+    case CMARK_NODE_STRONG: {
+        QTextCharFormat format = m_formats.empty() ? QTextCharFormat() : m_formats.back();
+        if (type == CMARK_NODE_EMPH)
+            format.setFontItalic(true);
+        else
+            format.setFontWeight(QFont::Bold);
+        m_formats.push_back(format);
+        return;
+    }
+    case CMARK_NODE_LINK: {
+        ++m_linkDepth;
+        const std::optional<QString> text = extractTextFromElement(node);
+        if (!text)
+            return;
+        const QString href = QString::fromUtf8(cmark_node_get_url(node));
+        const QString title = QString::fromUtf8(cmark_node_get_title(node));
+        log_debug(QStringLiteral("found element ") + *text + QStringLiteral(", ") + href
+                  + QStringLiteral(", ") + title);
+        QTextCharFormat format = charFormatOf(m_sheet.link);
+        format.setAnchor(true);
+        format.setAnchorHref(markdownLinkAnchor(m_result.links.size()));
+        m_result.links.append(MarkdownLink{*text, href, title});
+        if (!text->isEmpty()) {
+            ensureLeafBlock();
+            m_cursor.insertText(*text, format);
+        }
+        return;
+    }
+    case CMARK_NODE_IMAGE:
+        addPicture(node);
+        ++m_imageDepth;
+        return;
+    default:
+        break;
+    }
+
+    if (hasType(node, "strikethrough")) {
+        QTextCharFormat format = m_formats.empty() ? QTextCharFormat() : m_formats.back();
+        format.setFontStrikeOut(true);
+        m_formats.push_back(format);
+    } else if (hasType(node, "table")) {
+        addTable(node);
+    } else if (hasType(node, "table_row") || hasType(node, "table_header")) {
+        ++m_row;
+        m_column = -1;
+        m_headerRow = hasType(node, "table_header");
+    } else if (hasType(node, "table_cell") && m_table) {
+        ++m_column;
+        if (m_row >= m_table->rows() || m_column >= m_table->columns()) {
+            m_formats.clear();
+            return;
+        }
+        m_cursor = m_table->cellAt(m_row, m_column).firstCursorPosition();
+        QTextBlockFormat blockFormat = blockFormatOf(m_sheet.paragraph, 0);
+        const uint8_t alignment =
+            size_t(m_column) < m_alignments.size() ? m_alignments[size_t(m_column)] : 0;
+        blockFormat.setAlignment(alignment == 'c'   ? Qt::AlignHCenter
+                                 : alignment == 'r' ? Qt::AlignRight
+                                                    : Qt::AlignLeft);
+        QTextCharFormat charFormat = charFormatOf(m_sheet.paragraph);
+        if (m_headerRow)
+            charFormat.setFontWeight(QFont::Bold);
+        m_cursor.setBlockFormat(blockFormat);
+        m_cursor.setBlockCharFormat(charFormat);
+        m_blockFresh = false;
+        m_formats.assign(1, charFormat);
+        m_leafPending = false;
+    }
+}
+
+void Renderer::exit(cmark_node *node)
+{
+    const cmark_node_type type = cmark_node_get_type(node);
+    if (m_imageDepth > 0) {
+        if (type == CMARK_NODE_IMAGE)
+            --m_imageDepth;
+        return;
+    }
+    if (m_linkDepth > 0) {
+        if (type == CMARK_NODE_LINK)
+            --m_linkDepth;
+        return;
+    }
+
+    switch (type) {
+    case CMARK_NODE_BLOCK_QUOTE: {
+        const Container quote = m_containers.back();
+        m_containers.pop_back();
+        m_quoteDepth = quote.savedQuoteDepth;
+        m_listLevel = quote.savedListLevel;
+        if (quote.boxed) {
+            m_openQuoteBoxes.pop_back();
+            if (m_reopenPending)
+                m_reopenPending = m_openQuoteBoxes.size() > 0; // never drawn: nothing to close
+            else
+                closeBox();
+        }
+        return;
+    }
+    case CMARK_NODE_LIST:
+        m_listLevel = m_containers.back().savedListLevel;
+        m_containers.pop_back();
+        return;
+    case CMARK_NODE_ITEM: {
+        flushPendingMarker();
+        m_containers.pop_back();
+        Container &list = m_containers.back();
+        ++list.nextNumber;
+        return;
+    }
+    case CMARK_NODE_PARAGRAPH:
+    case CMARK_NODE_HEADING:
+        m_inLeaf = false;
+        m_leafPending = false;
+        m_formats.clear();
+        return;
+    case CMARK_NODE_EMPH:
+    case CMARK_NODE_STRONG:
+        if (!m_formats.empty())
+            m_formats.pop_back();
+        return;
+    default:
+        break;
+    }
+
+    if (hasType(node, "strikethrough")) {
+        if (!m_formats.empty())
+            m_formats.pop_back();
+    } else if (hasType(node, "table")) {
+        if (m_table) {
+            m_cursor.setPosition(m_table->lastPosition() + 1);
+            m_blockFresh = true;
+        }
+        m_table = nullptr;
+        m_formats.clear();
+        std::vector<MarkdownPicture> pictures;
+        pictures.swap(m_deferredPictures);
+        for (const MarkdownPicture &picture : pictures)
+            emitPicture(picture);
+    }
+}
+
+} // namespace
+
+MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet)
+{
+    cmark_gfm_core_extensions_ensure_registered();
+    cmark_parser *parser = cmark_parser_new(CMARK_OPT_DEFAULT);
+    for (const char *name : {"table", "strikethrough", "autolink", "tasklist"}) {
+        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
+            cmark_parser_attach_syntax_extension(parser, extension);
+    }
+    const QByteArray utf8 = markdown.toUtf8();
+    cmark_parser_feed(parser, utf8.constData(), size_t(utf8.size()));
+    cmark_node *root = cmark_parser_finish(parser);
+
+    MarkdownRendering rendering = Renderer(sheet).run(root);
+
+    cmark_node_free(root);
+    cmark_parser_free(parser);
+    return rendering;
+}
+
+QString markdownLinkAnchor(qsizetype index)
+{
+    return QStringLiteral("link:") + QString::number(index);
+}
+
+qsizetype markdownLinkIndex(const QString &anchor)
+{
+    if (!anchor.startsWith(QLatin1String("link:")))
+        return -1;
+    bool ok = false;
+    const qsizetype index = QStringView(anchor).mid(5).toLongLong(&ok);
+    return ok && index >= 0 ? index : -1;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "markdown_style_sheet.h"
+
+#include <QList>
+#include <QString>
+#include <QTextDocument>
+#include <memory>
+#include <vector>
+
+// A link of a rendered document, as its click reports it.
+struct MarkdownLink
+{
+    QString text;
+    QString href;
+    QString title; // "" when the Markdown gives none
+
+    friend bool operator==(const MarkdownLink &, const MarkdownLink &) = default;
+};
+
+// A picture of a rendered document: an asset path and what it becomes.
+struct MarkdownPicture
+{
+    QString path;
+    bool isGif = false;
+
+    friend bool operator==(const MarkdownPicture &, const MarkdownPicture &) = default;
+};
+
+// One piece of the document's column: a run of rich text, or a picture between runs.
+struct MarkdownPiece
+{
+    std::unique_ptr<QTextDocument> text; // null for a picture
+    MarkdownPicture picture;
+};
+
+struct MarkdownRendering
+{
+    std::vector<MarkdownPiece> pieces;
+    // Links in document order. A link's text carries the anchor "link:K", K its position here.
+    QList<MarkdownLink> links;
+};
+
+// Parses `markdown` as GitHub Flavored Markdown (tables, strikethrough, extended autolinks,
+// task-list items) and lays it out as rich text with the given typography. Raw HTML is
+// shown as its text. The document is walked without recursion and nesting is drawn only a
+// few levels deep, so hostile documents cost time in proportion to their size and never
+// exhaust the stack.
+MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet);
+
+// The anchor given to link number `index`, and the reverse (-1 when `anchor` is none).
+QString markdownLinkAnchor(qsizetype index);
+qsizetype markdownLinkIndex(const QString &anchor);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// One text style of the document: size in logical pixels, line height as a multiple of the
+// font size (0 keeps the font's natural line height), weight as QFont::Weight.
+struct MarkdownTextStyle
+{
+    QString fontFamily;
+    qreal fontSize = 18;
+    int weight = QFont::Normal;
+    qreal lineHeight = 0;
+    QColor color;
+
+    friend bool operator==(const MarkdownTextStyle &, const MarkdownTextStyle &) = default;
+};
+
+// The typography of a tutorial document. Values that the reader's typography fixes are set
+// by createMarkdownStyleSheet(); everything else derives from the theme.
+struct MarkdownStyleSheet
+{
+    MarkdownTextStyle headings[6];
+    MarkdownTextStyle paragraph;
+    MarkdownTextStyle link;
+    MarkdownTextStyle code;
+    MarkdownTextStyle blockquote;
+    MarkdownTextStyle checkbox;
+    MarkdownTextStyle listBullet;
+    qreal listIndent = 24;
+
+    QColor codeBackground;
+    QColor blockquoteBackground;
+    QColor tableBorder;
+    QColor ruleColor;
+    qreal blockSpacing = 8;
+    qreal blockPadding = 8;
+    qreal tableCellPadding = 8;
+
+    friend bool operator==(const MarkdownStyleSheet &, const MarkdownStyleSheet &) = default;
+};
+
+// The theme a style sheet is derived from: the theme's font and its text and link colours.
+struct MarkdownTheme
+{
+    QFont font;
+    QColor textColor = QColor(0, 0, 0, 0xDD);
+    QColor linkColor = QColor(0xFF2196F3);
+    bool dark = false;
+
+    friend bool operator==(const MarkdownTheme &, const MarkdownTheme &) = default;
+};
+
+// The theme's defaults for every entry.
+MarkdownStyleSheet defaultMarkdownStyleSheet(const MarkdownTheme &theme);
+
+// The reader's typography: the theme's defaults with the sizes, weights and line heights of
+// headings, paragraphs, links, code, block quotes, check boxes, bullets and the list indent
+// replaced.
+MarkdownStyleSheet createMarkdownStyleSheet(const MarkdownTheme &theme);

@@ -1,0 +1,222 @@
+#include "link_text.h"
+#include "markdown_renderer.h"
+#include "markdown_with_scrollbar_state.h"
+#include "navigation_stack.h"
+#include "tutorial_info.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmark-gfm.h>
+
+namespace {
+
+// The first link node of a one-paragraph document.
+cmark_node *firstLink(cmark_node *root)
+{
+    cmark_iter *iter = cmark_iter_new(root);
+    cmark_node *found = nullptr;
+    while (!found && cmark_iter_next(iter) != CMARK_EVENT_DONE) {
+        cmark_node *node = cmark_iter_get_node(iter);
+        if (cmark_node_get_type(node) == CMARK_NODE_LINK)
+            found = node;
+    }
+    cmark_iter_free(iter);
+    return found;
+}
+
+} // namespace
+
+class TestLinkHandling : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void extractTextFromElement_data();
+    void extractTextFromElement();
+    void linkWithoutTextIsLeftOut();
+    void relatedLink_data();
+    void relatedLink();
+    void otherAddressesOpenTheCopyDialog_data();
+    void otherAddressesOpenTheCopyDialog();
+    void copyPutsTheAddressOnTheClipboard();
+    void cancelLeavesTheClipboardAlone();
+    void clickOnRenderedLinkReportsItsValues();
+
+private:
+    NavigationStack m_navigation;
+};
+
+void TestLinkHandling::initTestCase()
+{
+    tuts() = {
+        {QStringLiteral("a/cover.jpg"), QStringLiteral("First"), QStringLiteral("a/t.md")},
+        {QStringLiteral("b/cover.jpg"), QStringLiteral("Second"), QStringLiteral("b/t.md")},
+        {QStringLiteral("c/cover.jpg"), QStringLiteral("Third"), QStringLiteral("c/t.md")},
+    };
+}
+
+void TestLinkHandling::extractTextFromElement_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("plain") << "[hello](u)" << "hello";
+    QTest::newRow("bold word") << "[a **bold** word](u)" << "a bold word";
+    QTest::newRow("nested emphasis") << "[***x** y*](u)" << "x y";
+    QTest::newRow("inline code") << "[run `make -j2` now](u)" << "run make -j2 now";
+    QTest::newRow("picture gives its alt") << "[see ![the *box*](b.png)](u)" << "see the box";
+    QTest::newRow("picture without alt") << "[![](b.png)](u)" << "";
+    QTest::newRow("soft break") << "[two\nlines](u)" << "two lines";
+}
+
+void TestLinkHandling::extractTextFromElement()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, text);
+    const QByteArray utf8 = markdown.toUtf8();
+    cmark_node *root = cmark_parse_document(utf8.constData(), size_t(utf8.size()), 0);
+    const std::optional<QString> extracted = ::extractTextFromElement(firstLink(root));
+    cmark_node_free(root);
+    QVERIFY(extracted.has_value());
+    QCOMPARE(*extracted, text);
+}
+
+void TestLinkHandling::linkWithoutTextIsLeftOut()
+{
+    cmark_node *root = cmark_parse_document("[](u)", 5, 0);
+    QVERIFY(!::extractTextFromElement(firstLink(root)).has_value());
+    cmark_node_free(root);
+
+    const MarkdownRendering rendering =
+        renderMarkdown(QStringLiteral("before [](u) after"), createMarkdownStyleSheet({}));
+    QVERIFY(rendering.links.isEmpty());
+    QCOMPARE(rendering.pieces.front().text->toPlainText(), QStringLiteral("before  after"));
+}
+
+void TestLinkHandling::relatedLink_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<int>("opened"); // 0: nothing opens
+
+    QTest::newRow("no number") << "related:" << 0;
+    QTest::newRow("zero") << "related:0" << 0;
+    QTest::newRow("negative") << "related:-1" << 0;
+    QTest::newRow("letters") << "related:abc" << 0;
+    QTest::newRow("second piece of a split") << "related:2:x" << 2;
+    QTest::newRow("plus sign") << "related:+2" << 2;
+    QTest::newRow("hexadecimal") << "related:0x2" << 2;
+    QTest::newRow("capital X hexadecimal") << "related:0X2" << 2;
+    QTest::newRow("blanks around") << "related: 2 " << 2;
+    QTest::newRow("last tutorial") << "related:3" << 3;
+    QTest::newRow("one past the last") << "related:4" << 0;
+    QTest::newRow("blank inside") << "related:1 2" << 0;
+    QTest::newRow("bare hex prefix") << "related:0x" << 0;
+    QTest::newRow("past 64 bits") << "related:18446744073709551617" << 0;
+    QTest::newRow("wraps to 2 in 64 bits") << "related:18446744073709551618" << 0;
+    QTest::newRow("hex past 64 bits") << "related:0x10000000000000002" << 0;
+    QTest::newRow("largest 64-bit number") << "related:9223372036854775807" << 0;
+}
+
+void TestLinkHandling::relatedLink()
+{
+    QFETCH(QString, href);
+    QFETCH(int, opened);
+    MarkdownWithScrollbarState state;
+    state.setNavigationStack(&m_navigation);
+    m_navigation.popToHome();
+    QSignalSpy pushed(&m_navigation, &NavigationStack::pushed);
+    QSignalSpy dialog(&state, &MarkdownWithScrollbarState::copyDialogChanged);
+
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("click link t, ") + href + ", x"));
+    if (opened > 0)
+        QTest::ignoreMessage(QtDebugMsg, qPrintable("open a related page " + QString::number(opened)));
+    else
+        QTest::ignoreMessage(QtDebugMsg, qPrintable("invalid related index: " + href));
+    state.linkTapHandler(QStringLiteral("t"), href, QStringLiteral("x"));
+
+    QCOMPARE(dialog.count(), 0);
+    if (opened > 0) {
+        QCOMPARE(pushed.count(), 1);
+        QCOMPARE(pushed.at(0).at(0).toString(), tuts().at(opened - 1).markdownPath);
+        QCOMPARE(pushed.at(0).at(1).toString(), tuts().at(opened - 1).title);
+    } else {
+        QCOMPARE(pushed.count(), 0);
+    }
+}
+
+void TestLinkHandling::otherAddressesOpenTheCopyDialog_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::newRow("web address") << "https://example.com/a?b=c";
+    QTest::newRow("capital R is no related link") << "Related:2";
+    QTest::newRow("empty address") << "";
+    QTest::newRow("script address is only shown") << "javascript:alert(1)";
+}
+
+void TestLinkHandling::otherAddressesOpenTheCopyDialog()
+{
+    QFETCH(QString, href);
+    MarkdownWithScrollbarState state;
+    state.setNavigationStack(&m_navigation);
+    QSignalSpy pushed(&m_navigation, &NavigationStack::pushed);
+    QSignalSpy dialog(&state, &MarkdownWithScrollbarState::copyDialogChanged);
+
+    state.linkTapHandler(QStringLiteral("t"), href, QString());
+
+    QCOMPARE(dialog.count(), 1);
+    QVERIFY(state.copyDialogOpen());
+    QCOMPARE(state.copyDialogHref(), href);
+    QCOMPARE(pushed.count(), 0);
+}
+
+void TestLinkHandling::copyPutsTheAddressOnTheClipboard()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    MarkdownWithScrollbarState state;
+    for (const QString &href : {QStringLiteral("https://example.com/x"), QString()}) {
+        state.linkTapHandler(QStringLiteral("t"), href, QString());
+        state.confirmCopyDialog();
+        QVERIFY(!state.copyDialogOpen());
+        QCOMPARE(clipboard->text(), href);
+    }
+}
+
+void TestLinkHandling::cancelLeavesTheClipboardAlone()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    MarkdownWithScrollbarState state;
+    state.linkTapHandler(QStringLiteral("t"), QStringLiteral("https://example.com"), QString());
+    state.cancelCopyDialog();
+    QVERIFY(!state.copyDialogOpen());
+    // A second confirm after the dialog closed must not copy either.
+    state.confirmCopyDialog();
+    QCOMPARE(clipboard->text(), QStringLiteral("before"));
+}
+
+void TestLinkHandling::clickOnRenderedLinkReportsItsValues()
+{
+    MarkdownWithScrollbarState state;
+    state.setNavigationStack(&m_navigation);
+    QTest::ignoreMessage(QtDebugMsg, "found element next **one**, related:2, see also");
+    QTest::ignoreMessage(QtDebugMsg, "found element plain, https://example.com, ");
+    state.setMarkdownText(QStringLiteral("[next \\*\\*one\\*\\*](related:2 \"see also\") and "
+                                         "[plain](https://example.com)"));
+    QCOMPARE(state.rendering().links.size(), 2);
+
+    QTest::ignoreMessage(QtDebugMsg, "click link next **one**, related:2, see also");
+    QTest::ignoreMessage(QtDebugMsg, "open a related page 2");
+    state.activateLink(markdownLinkAnchor(0));
+
+    QTest::ignoreMessage(QtDebugMsg, "click link plain, https://example.com, ");
+    state.activateLink(markdownLinkAnchor(1));
+    QCOMPARE(state.copyDialogHref(), QStringLiteral("https://example.com"));
+}
+
+QTEST_MAIN(TestLinkHandling)
+#include "test_link_handling.moc"
