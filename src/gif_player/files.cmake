@@ -12,4 +12,8 @@ set(GIF_PLAYER_SOURCES
   gif_player/gif_image.h gif_player/gif_image.cpp
 )
 set(GIF_PLAYER_QML_FILES
+  gif_player/GifCard.qml
+  gif_player/GifControlButton.qml
+  gif_player/FrameRangeSlider.qml
+  gif_player/GifTextBox.qml
 )

@@ -32,6 +32,10 @@ GifCardState::GifCardState(FrameScheduler *scheduler, QObject *parent)
 GifCardState::~GifCardState()
 {
     detach();
+    // The card's GifImage may be torn down after this state and still reach for the
+    // controller to unregister, so the controller goes on the next turn of the event loop.
+    m_controller->setParent(nullptr);
+    m_controller->deleteLater();
 }
 
 GifListener GifCardState::listenerIdentity()

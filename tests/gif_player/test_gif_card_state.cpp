@@ -234,8 +234,11 @@ private Q_SLOTS:
         card->controller()->frameDuraitons = {100ms, 100ms};
         card->onFetchCompleted(2);
         QVERIFY(card->controller()->isStepPending());
+        QPointer<GifController2> controller = card->controller();
         delete card;
         QCOMPARE(clock.pendingCount(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!controller);
     }
 };
 

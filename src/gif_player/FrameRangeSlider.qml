@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The GIF card's compact range slider over the frame numbers 1 .. frameCount. Its thumbs
+// rest on whole numbers only; while a thumb is held, each end's number shows above it.
+RangeSlider {
+    id: control
+
+    property int frameCount: 1
+    // Every move of a thumb, with both ends.
+    signal rangeMoved(real start, real end)
+
+    from: 1
+    to: frameCount
+    stepSize: 1
+    snapMode: RangeSlider.SnapAlways
+    padding: 8
+    implicitWidth: 120
+    implicitHeight: 30
+
+    first.onMoved: rangeMoved(first.value, second.value)
+    second.onMoved: rangeMoved(first.value, second.value)
+
+    background: Rectangle {
+        x: control.leftPadding
+        y: control.topPadding + (control.availableHeight - height) / 2
+        width: control.availableWidth
+        height: 3
+        radius: 1.5
+        color: Qt.rgba(control.Material.accentColor.r, control.Material.accentColor.g,
+                       control.Material.accentColor.b, 0.3)
+
+        Rectangle {
+            x: control.first.visualPosition * parent.width
+            width: (control.second.visualPosition - control.first.visualPosition) * parent.width
+            height: parent.height
+            radius: parent.radius
+            color: control.Material.accentColor
+        }
+    }
+
+    component Thumb: Item {
+        id: thumb
+        required property var node // the RangeSliderNode this thumb moves
+
+        x: control.leftPadding + node.visualPosition * control.availableWidth - width / 2
+        y: control.topPadding + (control.availableHeight - height) / 2
+        implicitWidth: 14
+        implicitHeight: 14
+
+        Rectangle { // press halo
+            anchors.centerIn: parent
+            width: 30
+            height: 30
+            radius: 15
+            color: control.Material.accentColor
+            opacity: thumb.node.pressed ? 0.2 : 0
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 7
+            color: control.Material.accentColor
+            border.width: thumb.node.pressed ? 0 : 1
+            border.color: "#33000000"
+        }
+        Label { // value label while dragging
+            visible: thumb.node.pressed
+            anchors.bottom: parent.top
+            anchors.bottomMargin: 6
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: Math.trunc(thumb.node.value)
+            color: "white"
+            leftPadding: 6
+            rightPadding: 6
+            topPadding: 2
+            bottomPadding: 2
+            background: Rectangle {
+                radius: 4
+                color: control.Material.accentColor
+            }
+        }
+    }
+
+    first.handle: Thumb { node: control.first }
+    second.handle: Thumb { node: control.second }
+}

@@ -1,0 +1,194 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import QtQuick.Layouts
+import Tesserine
+
+// An animated GIF of a tutorial in its player: the picture, and below it a panel with the
+// frame-range slider (GIFs of more than two frames) and the controls. All behaviour lives
+// in GifCardState; this file only lays it out.
+Item {
+    id: card
+
+    required property string assetPath
+    readonly property GifCardState cardState: GifCardState {}
+
+    readonly property real innerWidth: Math.max(0, width - 2)
+
+    implicitWidth: Math.max(image.implicitWidth, 450) + 2
+    implicitHeight: content.implicitHeight + 2
+
+    Component.onDestruction: cardState.detach()
+
+    Column {
+        id: content
+        y: 1
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: card.innerWidth
+        spacing: 6
+
+        Item {
+            id: pictureArea
+            readonly property real fit: image.implicitWidth > card.innerWidth
+                                          ? card.innerWidth / image.implicitWidth : 1
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: image.status === 2 ? image.width
+                                      : image.status === 1 ? Math.min(errorText.implicitWidth, card.innerWidth) : 50
+            height: image.status === 2 ? image.height
+                                       : image.status === 1 ? errorText.implicitHeight : 50
+
+            GifImage {
+                id: image
+                source: card.assetPath
+                controller: card.cardState.controller
+                visible: status === 2
+                width: implicitWidth * pictureArea.fit
+                height: implicitHeight * pictureArea.fit
+                onFetchCompleted: (frameCount) => card.cardState.onFetchCompleted(frameCount)
+            }
+            LoadingPlaceholder {
+                width: 50
+                height: 50
+                visible: image.status === 0
+            }
+            Text {
+                id: errorText
+                objectName: "errorText"
+                width: pictureArea.width
+                visible: image.status === 1
+                text: "Error: " + image.errorText
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Item {
+            id: panelArea
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(450, card.innerWidth)
+            height: panel.height
+
+            RectangularGlow {
+                anchors.fill: panel
+                glowRadius: 4
+                spread: 0
+                cornerRadius: panel.radius + glowRadius
+                color: "#30000000"
+            }
+            Rectangle {
+                id: panel
+                width: parent.width
+                height: panelColumn.implicitHeight + 8
+                radius: 4
+                color: "white"
+
+                Column {
+                    id: panelColumn
+                    x: 4
+                    y: 4
+                    width: parent.width - 8
+                    spacing: 4
+
+                    Loader {
+                        objectName: "rangeRow"
+                        width: parent.width
+                        active: card.cardState.frameCount > 2
+                        visible: active
+                        sourceComponent: RowLayout {
+                            spacing: 4
+
+                            GifTextBox {
+                                Layout.preferredWidth: 130
+                                text: card.cardState.rangeText
+                            }
+                            FrameRangeSlider {
+                                Layout.fillWidth: true
+                                frameCount: card.cardState.frameCount
+                                first.value: card.cardState.frameRangeStart
+                                second.value: card.cardState.frameRangeEnd
+                                onRangeMoved: (start, end) => card.cardState.setRange(start, end)
+                            }
+                        }
+                    }
+
+                    Flow {
+                        id: controls
+                        readonly property real lineHeight: 36
+                        // As wide as the controls on one line when they fit, so that the
+                        // line is centred; wider rows wrap.
+                        readonly property real oneLineWidth: {
+                            let total = -spacing
+                            for (let i = 0; i < children.length; ++i)
+                                total += children[i].width + spacing
+                            return total
+                        }
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(parent.width, oneLineWidth)
+                        spacing: 4
+
+                        GifControlButton {
+                            glyph: "\ue037"
+                            tip: "播放"
+                            onClicked: card.cardState.play()
+                        }
+                        GifControlButton {
+                            glyph: "\ue034"
+                            tip: "暂停"
+                            onClicked: card.cardState.pause()
+                        }
+                        GifControlButton {
+                            glyph: "\ue040"
+                            tip: "循环"
+                            onClicked: card.cardState.loop()
+                        }
+                        GifControlButton {
+                            glyph: "\ue045"
+                            tip: "上一帧"
+                            onClicked: card.cardState.previousFrame()
+                        }
+                        GifControlButton {
+                            glyph: "\ue044"
+                            tip: "下一帧"
+                            onClicked: card.cardState.nextFrame()
+                        }
+                        Item {
+                            width: speedBox.implicitWidth
+                            height: controls.lineHeight
+
+                            ComboBox {
+                                id: speedBox
+                                anchors.verticalCenter: parent.verticalCenter
+                                implicitHeight: 30
+                                topInset: 0
+                                bottomInset: 0
+                                flat: true
+                                textRole: "text"
+                                valueRole: "value"
+                                model: [
+                                    { text: "2倍", value: 2 },
+                                    { text: "正常", value: 1 },
+                                    { text: "半速", value: 0.5 }
+                                ]
+                                currentIndex: card.cardState.speed === 2 ? 0 : card.cardState.speed === 0.5 ? 2 : 1
+                                onActivated: card.cardState.setSpeedChoice(currentValue)
+                                ToolTip.visible: hovered
+                                ToolTip.text: "播放速度"
+                                ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+                            }
+                        }
+                        Item {
+                            width: 90
+                            height: controls.lineHeight
+
+                            GifTextBox {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width
+                                text: card.cardState.currentFrameText
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
