@@ -1,0 +1,183 @@
+// Playback timing of the GIF frame controller against QMovie over the same frames, in
+// real time: how late each frame change comes compared with the GIF's own timeline
+// (mean and worst per-step error) and how far the last change has drifted from it.
+//
+// The controller steps over frame durations decoded up front; QMovie decodes each frame
+// when it is due, so its error includes its decoding. Both run on the same event loop.
+// Each benchmark plays kSteps frame changes once (several seconds of real time).
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMovie>
+#include <QTimer>
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gif_controller.h"
+#include "gif_decoder.h"
+
+namespace {
+
+constexpr int kSteps = 60;
+// Frame delays in 1/100 s, cycled: a mix of the short and long frames tutorials use.
+constexpr int kDelays[] = {4, 6, 3, 8, 5, 12};
+
+int writeToByteArray(GifFileType *gif, const GifByteType *data, int length)
+{
+    static_cast<QByteArray *>(gif->UserData)->append(reinterpret_cast<const char *>(data), length);
+    return length;
+}
+
+QByteArray playbackGif()
+{
+    constexpr int width = 320, height = 240, frames = 12;
+    QByteArray bytes;
+    int error = 0;
+    GifFileType *gif = EGifOpen(&bytes, writeToByteArray, &error);
+    ColorMapObject *palette = GifMakeMapObject(256, nullptr);
+    for (int i = 0; i < 256; ++i)
+        palette->Colors[i] = GifColorType{GifByteType(i), GifByteType(i / 2), GifByteType(255 - i)};
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, width, height, 8, 0, palette);
+    // Loop forever (QMovie plays a GIF without this extension only once).
+    static const GifByteType netscape[] = "NETSCAPE2.0";
+    static const GifByteType loopForever[] = {1, 0, 0};
+    EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
+    EGifPutExtensionBlock(gif, 11, netscape);
+    EGifPutExtensionBlock(gif, 3, loopForever);
+    EGifPutExtensionTrailer(gif);
+    std::vector<GifPixelType> line(width);
+    for (int f = 0; f < frames; ++f) {
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.DelayTime = kDelays[f % std::size(kDelays)];
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
+        EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                line[size_t(x)] = GifPixelType((x * 3 + y + f * 9) % 256);
+            EGifPutLine(gif, line.data(), width);
+        }
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(palette);
+    return bytes;
+}
+
+// Arrival times of frame changes (microseconds after the start) against the ideal ones.
+void report(benchmark::State &state, const std::vector<double> &actual,
+            const std::vector<double> &ideal)
+{
+    double sum = 0, worst = 0;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        const double error = actual[i] - ideal[i];
+        sum += std::abs(error);
+        worst = std::max(worst, std::abs(error));
+    }
+    state.counters["steps"] = double(actual.size());
+    state.counters["mean_step_error_us"] = actual.empty() ? 0 : sum / double(actual.size());
+    state.counters["max_step_error_us"] = worst;
+    state.counters["final_drift_us"] = actual.empty() ? 0 : actual.back() - ideal.back();
+}
+
+void controllerPlayback(benchmark::State &state)
+{
+    const GifDecodeResult decoded = decodeGif(playbackGif());
+    QList<std::chrono::microseconds> durations;
+    for (const GifFrame &frame : decoded.frames)
+        durations.append(frame.duration);
+    const qsizetype frames = durations.size();
+
+    for (auto _ : state) {
+        GifController2 controller;
+        controller.frameDuraitons = durations;
+        std::vector<double> actual, ideal;
+        QEventLoop loop;
+        QElapsedTimer clock;
+        double due = 0;
+        qsizetype waited = 0; // the frame whose duration the step just ended waited
+        controller.addListener(GifListener{&loop, "record", [&] {
+                                               actual.push_back(clock.nsecsElapsed() / 1000.0);
+                                               due += double(durations[waited % frames].count());
+                                               ideal.push_back(due);
+                                               waited = qsizetype(controller.value());
+                                               if (int(actual.size()) == kSteps) {
+                                                   controller.stop();
+                                                   loop.quit();
+                                               }
+                                           }});
+        clock.start();
+        controller.repeat(0, double(frames - 1), 1);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        report(state, actual, ideal);
+    }
+}
+
+void qmoviePlayback(benchmark::State &state)
+{
+    const QByteArray bytes = playbackGif();
+    const GifDecodeResult decoded = decodeGif(bytes);
+    const qsizetype frames = decoded.frames.size();
+
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QMovie movie(&buffer, "gif");
+        movie.setCacheMode(QMovie::CacheNone);
+        std::vector<double> actual, ideal;
+        QEventLoop loop;
+        QElapsedTimer clock;
+        double due = 0;
+        int previous = -1;
+        QObject::connect(&movie, &QMovie::frameChanged, &loop, [&](int frame) {
+            if (previous < 0) { // the first frame is shown at start, not after a wait
+                previous = frame;
+                clock.start();
+                return;
+            }
+            actual.push_back(clock.nsecsElapsed() / 1000.0);
+            due += double(decoded.frames[previous % frames].duration.count());
+            ideal.push_back(due);
+            previous = frame;
+            if (int(actual.size()) == kSteps) {
+                movie.stop();
+                loop.quit();
+            }
+        });
+        movie.start();
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        report(state, actual, ideal);
+    }
+}
+
+} // namespace
+
+BENCHMARK(controllerPlayback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(qmoviePlayback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
