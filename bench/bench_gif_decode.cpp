@@ -21,7 +21,8 @@
 
 #include "gif_decoder.h"
 
-namespace {
+namespace
+{
 
 int writeToByteArray(GifFileType *gif, const GifByteType *data, int length)
 {
@@ -128,7 +129,8 @@ int main(int argc, char **argv)
     registerPair(QStringLiteral("generated_480x360x60"), generatedGif());
     if (!suite.isEmpty()) {
         QDir gifs(suite + QStringLiteral("/gifs"));
-        for (const QString &name : gifs.entryList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name)) {
+        for (const QString &name :
+             gifs.entryList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name)) {
             QFile file(gifs.filePath(name));
             if (file.open(QIODevice::ReadOnly))
                 registerPair(name, file.readAll());

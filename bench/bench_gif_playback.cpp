@@ -24,7 +24,8 @@
 #include "gif_controller.h"
 #include "gif_decoder.h"
 
-namespace {
+namespace
+{
 
 constexpr int kSteps = 60;
 // Frame delays in 1/100 s, cycled: a mix of the short and long frames tutorials use.

@@ -6,7 +6,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
-namespace {
+namespace
+{
 
 QString unreadableAsset(const QString &assetPath)
 {
@@ -15,8 +16,8 @@ QString unreadableAsset(const QString &assetPath)
 
 bool readFromResources(const QString &assetPath, QByteArray *bytes, QString *errorText)
 {
-    const bool leavesBundle = assetPath.isEmpty() || assetPath.startsWith(QLatin1Char('/'))
-                              || assetPath.split(QLatin1Char('/')).contains(QLatin1String(".."));
+    const bool leavesBundle = assetPath.isEmpty() || assetPath.startsWith(QLatin1Char('/')) ||
+                              assetPath.split(QLatin1Char('/')).contains(QLatin1String(".."));
     QFile file(QStringLiteral(":/") + assetPath);
     if (leavesBundle || !file.open(QIODevice::ReadOnly)) {
         *errorText = unreadableAsset(assetPath);

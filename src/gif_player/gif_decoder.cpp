@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace std::chrono_literals;
 
-struct MemorySource
-{
+struct MemorySource {
     const QByteArray *bytes = nullptr;
     qsizetype position = 0;
 
@@ -72,7 +72,11 @@ public:
     GifFileType *gif() const { return m_gif; }
     QString errorText() const { return m_errorText; }
     bool failed() const { return !m_errorText.isEmpty(); }
-    bool fail() { m_errorText = describeGiflibError(m_gif->Error); return false; }
+    bool fail()
+    {
+        m_errorText = describeGiflibError(m_gif->Error);
+        return false;
+    }
 
     // Next record; a stream that ends cleanly after a complete block but lacks the
     // trailer byte counts as ended, as browsers accept it.
@@ -176,8 +180,7 @@ std::vector<int> interlacedRows(int height)
     return rows;
 }
 
-struct Disposal
-{
+struct Disposal {
     int mode = DISPOSAL_UNSPECIFIED;
     QRect rect;         // the frame's rectangle clipped to the screen
     QImage beforeFrame; // the canvas before the frame was drawn, for DISPOSE_PREVIOUS

@@ -10,8 +10,7 @@
 
 // One composited frame of a GIF: the whole logical screen as a browser shows it while the
 // frame is on screen, and how long it stays there at normal speed.
-struct GifFrame
-{
+struct GifFrame {
     std::chrono::microseconds duration{0};
     QImage picture; // Format_ARGB32_Premultiplied, logical screen size
 };
@@ -20,8 +19,7 @@ struct GifFrame
 // by the cache and by every view showing the GIF; its address is its identity.
 using GifFrames = std::shared_ptr<const QList<GifFrame>>;
 
-struct GifDecodeResult
-{
+struct GifDecodeResult {
     QList<GifFrame> frames; // empty on failure
     QString errorText;      // empty on success
 

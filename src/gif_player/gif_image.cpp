@@ -7,7 +7,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace
+{
 
 Q_LOGGING_CATEGORY(gifImageLog, "tesserine.gif_player")
 
@@ -221,8 +222,8 @@ QSGNode *GifImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     const qreal scale =
         std::min({1.0, width() / pictureSize.width(), height() / pictureSize.height()});
     const QSizeF shown = pictureSize * scale;
-    node->image->setRect(QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2),
-                         shown));
+    node->image->setRect(
+        QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown));
     node->image->setSourceRect(QRectF(QPointF(0, 0), pictureSize));
     node->image->setFiltering(scale < 1.0 ? QSGTexture::Linear : QSGTexture::Nearest);
     return node;

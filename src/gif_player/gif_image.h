@@ -27,7 +27,8 @@ class GifImage : public QQuickItem
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
     /// The controller choosing the frame; owned by the caller, the item only listens to it
     /// and writes its frameDuraitons.
-    Q_PROPERTY(GifController2 *controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(
+        GifController2 *controller READ controller WRITE setController NOTIFY controllerChanged)
     /// Outcome of the latest fetch: Pending, Failed or Succeeded.
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     /// The failure's text, shown after "Error: "; empty unless Failed.

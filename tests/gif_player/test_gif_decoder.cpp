@@ -7,7 +7,8 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 QByteArray readFile(const QString &fileName)
 {
@@ -101,7 +102,8 @@ void TestGifDecoder::conformanceSuite()
     QCOMPARE(result.frames.size(), expected.size());
     for (int k = 0; k < expected.size(); ++k) {
         const QString mismatch = firstMismatch(result.frames[k].picture, expected[k]);
-        QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("frame %1: %2").arg(k).arg(mismatch)));
+        QVERIFY2(mismatch.isEmpty(),
+                 qPrintable(QStringLiteral("frame %1: %2").arg(k).arg(mismatch)));
     }
 }
 
@@ -134,12 +136,17 @@ void TestGifDecoder::badInputFailsWithoutFrames_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("errorText");
-    QTest::newRow("truncated inside a frame") << "truncated.gif" << "Truncated GIF data.";
-    QTest::newRow("not a GIF") << "not_a_gif.gif" << "Not a GIF file.";
-    QTest::newRow("corrupt pixel data") << "corrupt.gif" << "Corrupt GIF data";
-    QTest::newRow("no frames") << "no_frames.gif" << "The GIF contains no frames.";
+    QTest::newRow("truncated inside a frame") << "truncated.gif"
+                                              << "Truncated GIF data.";
+    QTest::newRow("not a GIF") << "not_a_gif.gif"
+                               << "Not a GIF file.";
+    QTest::newRow("corrupt pixel data") << "corrupt.gif"
+                                        << "Corrupt GIF data";
+    QTest::newRow("no frames") << "no_frames.gif"
+                               << "The GIF contains no frames.";
     QTest::newRow("frames over 512 MiB refused before allocating")
-        << "too_large.gif" << "The GIF is too large to decode: 12000 x 12000 pixels x 2 frames";
+        << "too_large.gif"
+        << "The GIF is too large to decode: 12000 x 12000 pixels x 2 frames";
     QTest::newRow("empty") << QString() << "Not a GIF file.";
 }
 

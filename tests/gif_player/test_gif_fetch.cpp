@@ -5,11 +5,11 @@
 
 #include "fetch_gif.h"
 
-namespace {
+namespace
+{
 
 // Reads assets from the test data folder and counts the reads.
-struct FolderReader
-{
+struct FolderReader {
     std::shared_ptr<QAtomicInt> reads = std::make_shared<QAtomicInt>(0);
 
     GifAssetReader reader() const
@@ -52,13 +52,15 @@ void TestGifFetch::secondFetchGetsCachedListAsynchronously()
 {
     GifCache cache;
     FolderReader folder;
-    std::unique_ptr<GifFetch> first(fetchGif(QStringLiteral("two_frames.gif"), folder.reader(), cache));
+    std::unique_ptr<GifFetch> first(
+        fetchGif(QStringLiteral("two_frames.gif"), folder.reader(), cache));
     QVERIFY(waitFinished(first.get()));
     QCOMPARE(first->status(), GifFetch::Succeeded);
     QCOMPARE(first->frames()->size(), 2);
     QCOMPARE(cache.find(QStringLiteral("two_frames.gif")), first->frames());
 
-    std::unique_ptr<GifFetch> second(fetchGif(QStringLiteral("two_frames.gif"), folder.reader(), cache));
+    std::unique_ptr<GifFetch> second(
+        fetchGif(QStringLiteral("two_frames.gif"), folder.reader(), cache));
     QSignalSpy finished(second.get(), &GifFetch::finished);
     QCOMPARE(second->status(), GifFetch::Pending); // never synchronously, even from the cache
     QVERIFY(finished.wait(5000));
@@ -67,7 +69,8 @@ void TestGifFetch::secondFetchGetsCachedListAsynchronously()
     QCOMPARE(folder.reads->loadRelaxed(), 1);
 
     // The key is the asset path exactly as given.
-    std::unique_ptr<GifFetch> other(fetchGif(QStringLiteral("./two_frames.gif"), folder.reader(), cache));
+    std::unique_ptr<GifFetch> other(
+        fetchGif(QStringLiteral("./two_frames.gif"), folder.reader(), cache));
     QVERIFY(waitFinished(other.get()));
     QVERIFY(other->frames() != first->frames());
     QCOMPARE(cache.size(), 2);
@@ -77,8 +80,10 @@ void TestGifFetch::overlappingFetchesStoreTheFirstToFinish()
 {
     GifCache cache;
     FolderReader folder;
-    std::unique_ptr<GifFetch> a(fetchGif(QStringLiteral("three_frames.gif"), folder.reader(), cache));
-    std::unique_ptr<GifFetch> b(fetchGif(QStringLiteral("three_frames.gif"), folder.reader(), cache));
+    std::unique_ptr<GifFetch> a(
+        fetchGif(QStringLiteral("three_frames.gif"), folder.reader(), cache));
+    std::unique_ptr<GifFetch> b(
+        fetchGif(QStringLiteral("three_frames.gif"), folder.reader(), cache));
     GifFrames storedWhenFirstFinished;
     auto remember = [&] {
         if (!storedWhenFirstFinished)
@@ -103,10 +108,14 @@ void TestGifFetch::failureCachesNothing_data()
 {
     QTest::addColumn<QString>("asset");
     QTest::addColumn<QString>("errorText");
-    QTest::newRow("missing asset") << "absent.gif" << "Unable to load asset: \"absent.gif\".";
-    QTest::newRow("truncated") << "truncated.gif" << "Truncated GIF data.";
-    QTest::newRow("not a GIF") << "not_a_gif.gif" << "Not a GIF file.";
-    QTest::newRow("too large") << "too_large.gif" << "The GIF is too large to decode";
+    QTest::newRow("missing asset") << "absent.gif"
+                                   << "Unable to load asset: \"absent.gif\".";
+    QTest::newRow("truncated") << "truncated.gif"
+                               << "Truncated GIF data.";
+    QTest::newRow("not a GIF") << "not_a_gif.gif"
+                               << "Not a GIF file.";
+    QTest::newRow("too large") << "too_large.gif"
+                               << "The GIF is too large to decode";
 }
 
 void TestGifFetch::failureCachesNothing()

@@ -11,7 +11,8 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 QAtomicInt assetReads;
 
@@ -44,8 +45,8 @@ void complete(GifImage *image)
 
 bool waitForFetch(GifImage *image)
 {
-    return image->status() != GifImage::Pending
-           || QSignalSpy(image, &GifImage::statusChanged).wait(5000);
+    return image->status() != GifImage::Pending ||
+           QSignalSpy(image, &GifImage::statusChanged).wait(5000);
 }
 
 } // namespace
@@ -119,8 +120,7 @@ void TestGifImage::frameShownAtStorage()
         QCOMPARE(frameCount, 3);
         QVERIFY(image.fetchComplete());
         QCOMPARE(image.status(), GifImage::Pending);
-        QCOMPARE(controller.frameDuraitons,
-                 (QList<std::chrono::microseconds>{100ms, 50ms, 20ms}));
+        QCOMPARE(controller.frameDuraitons, (QList<std::chrono::microseconds>{100ms, 50ms, 20ms}));
     });
     complete(&image);
     QVERIFY(waitForFetch(&image));
@@ -218,9 +218,9 @@ void TestGifImage::failureShowsErrorAndCachesNothing()
     image.setController(&controller);
     image.setSource(asset);
     QSignalSpy completed(&image, &GifImage::fetchCompleted);
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(QStringLiteral("GIF \"%1\" failed to load: Truncated GIF data.")
-                                        .arg(asset)));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(QStringLiteral("GIF \"%1\" failed to load: Truncated GIF data.").arg(asset)));
     complete(&image);
     QVERIFY(waitForFetch(&image));
     QCOMPARE(image.status(), GifImage::Failed);
@@ -273,8 +273,8 @@ void TestGifImage::drawsCurrentFrameScaledToFit_data()
     QTest::addColumn<QRect>("pictureRect");
     QTest::addColumn<QRgb>("colour");
     // three_frames.gif: 4 x 4 frames in red, green and blue.
-    QTest::newRow("one pixel per pixel, centred") << QSize(20, 20) << 0.0 << QRect(8, 8, 4, 4)
-                                                  << qRgb(255, 0, 0);
+    QTest::newRow("one pixel per pixel, centred")
+        << QSize(20, 20) << 0.0 << QRect(8, 8, 4, 4) << qRgb(255, 0, 0);
     QTest::newRow("second frame") << QSize(20, 20) << 1.0 << QRect(8, 8, 4, 4) << qRgb(0, 255, 0);
     QTest::newRow("reduced to a narrower width")
         << QSize(2, 20) << 2.0 << QRect(0, 9, 2, 2) << qRgb(0, 0, 255);
