@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include "fetch_gif.h"
 
@@ -11,11 +12,15 @@ namespace
 // Reads assets from the test data folder and counts the reads.
 struct FolderReader {
     std::shared_ptr<QAtomicInt> reads = std::make_shared<QAtomicInt>(0);
+    std::shared_ptr<QAtomicInt> readsOnUiThread = std::make_shared<QAtomicInt>(0);
 
     GifAssetReader reader() const
     {
-        return [reads = reads](const QString &path, QByteArray *bytes, QString *errorText) {
+        return [reads = reads, onUi = readsOnUiThread](const QString &path, QByteArray *bytes,
+                                                       QString *errorText) {
             reads->ref();
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                onUi->ref();
             QFile file(QStringLiteral(TESSERINE_TEST_DATA_DIR "/") + path);
             if (!file.open(QIODevice::ReadOnly)) {
                 *errorText = QStringLiteral("Unable to load asset: \"%1\".").arg(path);
@@ -93,8 +98,9 @@ void TestGifFetch::overlappingFetchesStoreTheFirstToFinish()
     connect(b.get(), &GifFetch::finished, this, remember);
     QVERIFY(waitFinished(a.get()) && waitFinished(b.get()));
 
-    QCOMPARE(folder.reads->loadRelaxed(), 2); // both decoded on their own
-    QVERIFY(a->frames() != b->frames());      // each gets its own list
+    QCOMPARE(folder.reads->loadRelaxed(), 2);           // both decoded on their own
+    QCOMPARE(folder.readsOnUiThread->loadRelaxed(), 0); // loading and decoding stay off it
+    QVERIFY(a->frames() != b->frames());                // each gets its own list
     QVERIFY(storedWhenFirstFinished == a->frames() || storedWhenFirstFinished == b->frames());
     QCOMPARE(cache.find(QStringLiteral("three_frames.gif")), storedWhenFirstFinished);
     QCOMPARE(cache.size(), 1);
