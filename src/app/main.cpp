@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
         QFontDatabase::addApplicationFont(QString::fromLatin1(font));
 
     QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tesserine/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -1,0 +1,206 @@
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "asset_bundle.h"
+#include "pending_result.h"
+#include "tutorial_catalogue.h"
+#include "tutorial_info.h"
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs one catalogue load over a bundle holding `bytes` as the catalogue (or no
+    // catalogue at all when `bytes` is null) and waits for its end.
+    PendingResult *load(const QByteArray &bytes)
+    {
+        tuts().clear();
+        m_dir.reset(new QTemporaryDir);
+        if (!bytes.isNull()) {
+            QDir(m_dir->path()).mkpath(QStringLiteral("assets/tutorials"));
+            QFile file(m_dir->filePath(QStringLiteral("assets/tutorials/tlist.json")));
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+        }
+        m_bundle.reset(new AssetBundle(m_dir->path()));
+        PendingResult *result = catalogue::loadtlist(m_bundle.get());
+        if (!result->isFinished()) {
+            QSignalSpy finished(result, &PendingResult::finished);
+            finished.wait(2000);
+        }
+        return result;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<AssetBundle> m_bundle;
+
+private Q_SLOTS:
+    void loadsEntriesInOrder_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("coverPaths");
+        QTest::addColumn<QStringList>("markdownPaths");
+
+        QTest::newRow("empty list") << QByteArray("[]") << QStringList() << QStringList() << QStringList();
+        QTest::newRow("extra members ignored")
+            << QByteArray(R"([{"content":"assets/t/a","title":"甲","desc":"d","extra":[1,{}]}])")
+            << QStringList{"甲"} << QStringList{"assets/t/a/cover.jpg"} << QStringList{"assets/t/a/t.md"};
+        QTest::newRow("trailing slash kept, doubled")
+            << QByteArray(R"([{"content":"assets/t/a/","title":"A","desc":""}])")
+            << QStringList{"A"} << QStringList{"assets/t/a//cover.jpg"} << QStringList{"assets/t/a//t.md"};
+        QTest::newRow("duplicate titles both kept")
+            << QByteArray(R"([{"content":"x","title":"Same","desc":""},{"content":"y","title":"Same","desc":""}])")
+            << QStringList{"Same", "Same"} << QStringList{"x/cover.jpg", "y/cover.jpg"}
+            << QStringList{"x/t.md", "y/t.md"};
+        QTest::newRow("missing or null title shown as folder name")
+            << QByteArray(R"([{"content":"assets/tutorials/01-lines","desc":"d"},{"content":"b/c","title":null,"desc":null}])")
+            << QStringList{"01-lines", "c"} << QStringList{"assets/tutorials/01-lines/cover.jpg", "b/c/cover.jpg"}
+            << QStringList{"assets/tutorials/01-lines/t.md", "b/c/t.md"};
+    }
+
+    void loadsEntriesInOrder()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, coverPaths);
+        QFETCH(QStringList, markdownPaths);
+
+        QTest::ignoreMessage(QtDebugMsg, "loading assets/tutorials/tlist.json ");
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^ tlist loaded, length %1, time cost:\\d+:\\d\\d:\\d\\d\\.\\d{6}$")
+                                                    .arg(titles.size())));
+        PendingResult *result = load(json);
+        QCOMPARE(result->status(), PendingResult::Succeeded);
+        QStringList gotTitles, gotCovers, gotMarkdown;
+        for (const TutorialInfo &info : tuts()) {
+            gotTitles << info.title;
+            gotCovers << info.coverPath;
+            gotMarkdown << info.markdownPath;
+        }
+        QCOMPARE(gotTitles, titles);
+        QCOMPARE(gotCovers, coverPaths);
+        QCOMPARE(gotMarkdown, markdownPaths);
+    }
+
+    void failsWithWhatAndWhere_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("keptEntries");
+        QTest::addColumn<QString>("errorPart");
+
+        QTest::newRow("asset missing") << QByteArray() << 0 << "Unable to load asset: \"assets/tutorials/tlist.json\"";
+        QTest::newRow("not UTF-8") << QByteArray("[\"\xff\xfe\"]") << 0 << "not valid UTF-8";
+        QTest::newRow("not JSON") << QByteArray("[{\"content\": ") << 0 << "is not valid JSON";
+        QTest::newRow("object instead of array") << QByteArray(R"({"content":"a"})") << 0 << "must hold a JSON array, but holds an object";
+        QTest::newRow("element not an object") << QByteArray(R"([{"content":"a","title":"A","desc":""}, 7])") << 1
+                                               << "entry 2 (position 1): must be an object, but is a number";
+        QTest::newRow("content missing") << QByteArray(R"([{"title":"A","desc":""}])") << 0
+                                         << "entry 1 (position 0): member \"content\" must be a string, but is missing";
+        QTest::newRow("content not a string") << QByteArray(R"([{"content":3,"title":"A","desc":""}])") << 0
+                                              << "member \"content\" must be a string, but is a number";
+        QTest::newRow("second of three has a number as title")
+            << QByteArray(R"([{"content":"a","title":"A","desc":""},{"content":"b","title":2,"desc":""},{"content":"c","title":"C","desc":""}])")
+            << 1 << "entry 2 (position 1): member \"title\" must be a string, but is a number";
+        QTest::newRow("desc not a string") << QByteArray(R"([{"content":"a","title":"A","desc":["x"]}])") << 0
+                                           << "member \"desc\" must be a string, but is an array";
+    }
+
+    void failsWithWhatAndWhere()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, keptEntries);
+        QFETCH(QString, errorPart);
+
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; });
+        PendingResult *result = load(bytes);
+        qInstallMessageHandler(previous);
+        QCOMPARE(messages.value(0), QStringLiteral("loading assets/tutorials/tlist.json "));
+        QVERIFY(messages.filter(QStringLiteral("tlist loaded")).isEmpty());
+        QCOMPARE(result->status(), PendingResult::Failed);
+        QVERIFY2(result->errorText().contains(errorPart), qPrintable(result->errorText()));
+        QCOMPARE(tuts().size(), keptEntries);
+    }
+
+    void loadIsAsynchronous()
+    {
+        tuts().clear();
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("assets/tutorials"));
+        QFile file(dir.filePath(QStringLiteral("assets/tutorials/tlist.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"([{"content":"a","title":"A","desc":""}])");
+        file.close();
+        AssetBundle bundle(dir.path());
+        QTest::ignoreMessage(QtDebugMsg, "loading assets/tutorials/tlist.json ");
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^ tlist loaded")));
+        PendingResult *result = catalogue::loadtlist(&bundle);
+        QCOMPARE(result->status(), PendingResult::Pending);
+        QVERIFY(tuts().isEmpty());
+        QTRY_COMPARE(result->status(), PendingResult::Succeeded);
+        QCOMPARE(tuts().size(), 1);
+    }
+
+    void formatsElapsedTime_data()
+    {
+        QTest::addColumn<qint64>("micros");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0:00:00.000000";
+        QTest::newRow("15 ms") << qint64(15000) << "0:00:00.015000";
+        QTest::newRow("hours minutes seconds micros") << qint64(3723000001) << "1:02:03.000001";
+        QTest::newRow("more than ten hours") << qint64(36000000000) << "10:00:00.000000";
+    }
+
+    void formatsElapsedTime()
+    {
+        QFETCH(qint64, micros);
+        QFETCH(QString, text);
+        QCOMPARE(catalogue::formatElapsed(micros), text);
+    }
+
+    void assetPathsStayInsideTheBundle_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("plain") << "assets/tutorials/tlist.json" << true;
+        QTest::newRow("dot segments inside") << "assets/x/../tutorials/./tlist.json" << true;
+        QTest::newRow("parent of root") << "assets/../../etc/passwd" << false;
+        QTest::newRow("leading parent") << "../x" << false;
+        QTest::newRow("absolute") << "/etc/passwd" << false;
+        QTest::newRow("scheme") << "file:/etc/passwd" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void assetPathsStayInsideTheBundle()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, inside);
+        AssetBundle bundle(QStringLiteral("/bundle"));
+        const QString located = bundle.locate(path);
+        QCOMPARE(!located.isEmpty(), inside);
+        if (inside)
+            QVERIFY(located.startsWith(QLatin1String("/bundle/")));
+        QByteArray bytes;
+        QString error;
+        if (!inside) {
+            QVERIFY(!bundle.readBytes(path, &bytes, &error));
+            QVERIFY(error.startsWith(QLatin1String("Unable to load asset")));
+        }
+    }
+
+    void textReadsAreCachedPerPath()
+    {
+        AssetBundle bundle(QStringLiteral("/nonexistent"));
+        PendingResult *first = bundle.loadText(QStringLiteral("a.md"));
+        QCOMPARE(bundle.loadText(QStringLiteral("a.md")), first);
+        QVERIFY(bundle.loadText(QStringLiteral("b.md")) != first);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogue)
+#include "test_catalogue.moc"

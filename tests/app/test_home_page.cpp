@@ -1,0 +1,124 @@
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "asset_bundle.h"
+#include "tutorial_info.h"
+
+Q_IMPORT_QML_PLUGIN(TesserinePlugin)
+
+namespace {
+
+QList<QQuickItem *> visibleItems(QQuickItem *root, const char *className, const QString &objectName = {})
+{
+    QList<QQuickItem *> found;
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (item->inherits(className) && (objectName.isEmpty() || item->objectName() == objectName))
+            found << item;
+        pending << item->childItems();
+    }
+    return found;
+}
+
+} // namespace
+
+// The home page as a whole: placeholders while loading and after a failure, the grid of
+// cards once the catalogue is in.
+class TestHomePage : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QQuickItem> showHomePage(QQuickWindow *window)
+    {
+        QQmlComponent component(&m_engine);
+        component.setData("import Tesserine\nMyApp { width: 400; height: 300 }", QUrl());
+        std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
+        if (!page)
+            qWarning("%s", qPrintable(component.errorString()));
+        if (page)
+            page->setParentItem(window->contentItem());
+        return page;
+    }
+
+    void useBundle(const QByteArray &catalogue)
+    {
+        tuts().clear();
+        m_dir.reset(new QTemporaryDir);
+        if (!catalogue.isNull()) {
+            QDir(m_dir->path()).mkpath(QStringLiteral("assets/tutorials"));
+            QFile file(m_dir->filePath(QStringLiteral("assets/tutorials/tlist.json")));
+            file.open(QIODevice::WriteOnly);
+            file.write(catalogue);
+        }
+        m_bundle.reset(new AssetBundle(m_dir->path()));
+        AssetBundle::setDefaultBundle(m_bundle.get());
+    }
+
+    QQmlEngine m_engine;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<AssetBundle> m_bundle;
+
+private Q_SLOTS:
+    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+
+    void showsLoadingThenCards()
+    {
+        useBundle(R"([{"content":"assets/t/a","title":"Alpha","desc":""},
+                      {"content":"assets/t/b","title":"A title far too long to fit on one line of a card","desc":""}])");
+        QQuickWindow window;
+        window.resize(400, 300);
+        auto page = showHomePage(&window);
+        QVERIFY(page);
+
+        QCOMPARE(visibleItems(page.get(), "QQuickShape").size(), 1); // the spinning indicator
+        QTRY_COMPARE(visibleItems(page.get(), "QQuickAbstractButton", "tutorialCard").size(), 2);
+        QCOMPARE(visibleItems(page.get(), "QQuickShape").size(), 0);
+
+        QStringList labels;
+        for (QQuickItem *label : visibleItems(page.get(), "QQuickText", "cardLabel"))
+            labels << label->property("text").toString();
+        labels.sort();
+        QCOMPARE(labels.first(), QStringLiteral("1. Alpha"));
+        QVERIFY(labels.last().startsWith(QLatin1String("2. A title far")));
+        for (QQuickItem *label : visibleItems(page.get(), "QQuickText", "cardLabel"))
+            QVERIFY(label->property("lineCount").toInt() <= 1);
+
+        // A 400-wide window: a grid 384 wide, two columns of 192 × 144 cells.
+        QQuickItem *grid = visibleItems(page.get(), "QQuickGridView", "homeGrid").value(0);
+        QVERIFY(grid);
+        QCOMPARE(grid->width(), 384.0);
+        QCOMPARE(grid->property("cellWidth").toDouble(), 192.0);
+        QCOMPARE(grid->property("cellHeight").toDouble(), 144.0);
+    }
+
+    void showsTheErrorWhenTheCatalogueIsMissing()
+    {
+        useBundle(QByteArray());
+        QQuickWindow window;
+        window.resize(400, 300);
+        auto page = showHomePage(&window);
+        QVERIFY(page);
+        const auto texts = [&page] {
+            QStringList all;
+            for (QQuickItem *text : visibleItems(page.get(), "QQuickText"))
+                all << text->property("text").toString();
+            return all;
+        };
+        QTRY_VERIFY2(texts().contains(QStringLiteral("Error: Unable to load asset: \"assets/tutorials/tlist.json\".")),
+                     qPrintable(texts().join(QLatin1Char('|'))));
+        QCOMPARE(visibleItems(page.get(), "QQuickShape").size(), 0);
+        QVERIFY(visibleItems(page.get(), "QQuickAbstractButton", "tutorialCard").isEmpty());
+    }
+};
+
+QTEST_MAIN(TestHomePage)
+#include "test_home_page.moc"

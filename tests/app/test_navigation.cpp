@@ -1,0 +1,120 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "navigation_stack.h"
+#include "tutorial_info.h"
+#include "tutorial_list_model.h"
+
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        NavigationStack::instance()->popToHome();
+        tuts() = {{"a/cover.jpg", "First", "a/t.md"},
+                  {"b/cover.jpg", "Second", "b/t.md"},
+                  {"c/cover.jpg", "First", "c/t.md"}};
+    }
+
+    void pushesOverCoveredPagesAndPops()
+    {
+        NavigationStack stack;
+        QCOMPARE(stack.depth(), 1);
+        QCOMPARE(stack.pages().first().routeName, QStringLiteral("/"));
+        stack.openTutorial("a/t.md", "First");
+        stack.openTutorial("a/t.md", "First"); // the same tutorial twice is two pages
+        stack.openTutorial("b/t.md", "Second");
+        QCOMPARE(stack.depth(), 4);
+        QCOMPARE(stack.pages().at(1).title, QStringLiteral("First"));
+        QCOMPARE(stack.pages().at(2).title, QStringLiteral("First"));
+
+        QSignalSpy popped(&stack, &NavigationStack::popped);
+        stack.pop();
+        QCOMPARE(stack.depth(), 3);
+        QCOMPARE(stack.pages().last().title, QStringLiteral("First"));
+
+        stack.popToHome(); // from the third tutorial page in one press
+        QCOMPARE(stack.depth(), 1);
+        QCOMPARE(popped.size(), 2);
+        QCOMPARE(popped.last().first().toInt(), 2);
+
+        stack.pop(); // the home page is never popped
+        stack.popToHome();
+        QCOMPARE(stack.depth(), 1);
+        QCOMPARE(popped.size(), 2);
+    }
+
+    void cardLabelsCountFromOne_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("first") << 0 << "线条" << "1. 线条";
+        QTest::newRow("tenth") << 9 << "Ten" << "10. Ten";
+        QTest::newRow("empty title") << 2 << "" << "3. ";
+    }
+
+    void cardLabelsCountFromOne()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        QFETCH(QString, label);
+        QCOMPARE(TutorialListModel::label(index, title), label);
+    }
+
+    void cardTapLogsAndPushes()
+    {
+        TutorialListModel model;
+        QTest::ignoreMessage(QtDebugMsg, "Card was tapped");
+        model.openFromCard(1);
+        const auto &pages = NavigationStack::instance()->pages();
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages.last().markdownPath, QStringLiteral("b/t.md"));
+        QCOMPARE(pages.last().title, QStringLiteral("Second"));
+    }
+
+    void drawerMarksEveryRowWithTheCurrentTitle()
+    {
+        TutorialListModel model;
+        model.setCurrentTitle("First");
+        QCOMPARE(model.rowCount(), 3);
+        QList<bool> current;
+        for (int row = 0; row < 3; ++row)
+            current << model.data(model.index(row), TutorialListModel::IsCurrentRole).toBool();
+        QCOMPARE(current, (QList<bool>{true, false, true}));
+        QCOMPARE(model.data(model.index(0), TutorialListModel::LabelRole).toString(), QStringLiteral("1. First"));
+    }
+
+    void drawerTapOnCurrentRowDoesNothing()
+    {
+        TutorialListModel model;
+        model.setCurrentTitle("First");
+        QSignalSpy close(&model, &TutorialListModel::drawerCloseRequested);
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; });
+        QVERIFY(!model.openFromDrawer(0));
+        QVERIFY(!model.openFromDrawer(2)); // a duplicate title is current too
+        qInstallMessageHandler(previous);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(close.size(), 0);
+        QCOMPARE(NavigationStack::instance()->depth(), 1);
+    }
+
+    void drawerTapOnOtherRowClosesAndPushes()
+    {
+        TutorialListModel model;
+        model.setCurrentTitle("Second");
+        QSignalSpy close(&model, &TutorialListModel::drawerCloseRequested);
+        QTest::ignoreMessage(QtDebugMsg, "content drawer item 0 was tapped");
+        QVERIFY(model.openFromDrawer(0));
+        QCOMPARE(close.size(), 1);
+        QCOMPARE(NavigationStack::instance()->pages().last().markdownPath, QStringLiteral("a/t.md"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNavigation)
+#include "test_navigation.moc"
