@@ -38,7 +38,8 @@ bool ScheduledTask::claim()
 
 FrameScheduler::~FrameScheduler() = default;
 
-namespace {
+namespace
+{
 FrameScheduler *s_replacement = nullptr;
 } // namespace
 

@@ -24,8 +24,7 @@ public:
     bool claim();
 
 private:
-    struct State
-    {
+    struct State {
         bool pending = true;
         std::function<void()> onCancel;
     };

@@ -10,7 +10,8 @@
 // Declared here rather than included so that the GIF player needs nothing from the app.
 void log_debug(const QString &message) noexcept;
 
-namespace {
+namespace
+{
 // A real the short way, but always with a fraction: 1 -> "1.0", 2.5 -> "2.5".
 QString realText(double x)
 {
@@ -74,8 +75,9 @@ void GifCardState::play()
     const bool singleFrame =
         GifController2::nearest(m_rangeStart) == GifController2::nearest(m_rangeEnd);
     // On the last frame, or past the end of a range narrowed meanwhile, play from the start.
-    if (singleFrame || GifController2::nearest(m_currentFrame) == GifController2::nearest(m_rangeEnd)
-        || m_currentFrame > m_rangeEnd)
+    if (singleFrame ||
+        GifController2::nearest(m_currentFrame) == GifController2::nearest(m_rangeEnd) ||
+        m_currentFrame > m_rangeEnd)
         setCurrentFrame(m_rangeStart);
     syncControllerToCurrentFrame();
     if (singleFrame) {

@@ -8,7 +8,8 @@
 
 #include "standard_output.h"
 
-namespace {
+namespace
+{
 // Errors of steps and of queued passes have no caller to return to: they are reported the
 // way the event loop reports an unhandled error, and the loop carries on.
 void reportUnhandled(const QString &error)
@@ -128,7 +129,8 @@ GifRunResult GifController2::armStep(double frame, FrameScheduler::Clock timelin
                     .arg(index)
                     .arg(frameDuraitons.size())};
     }
-    const double length = nearest(double(frameDuraitons.at(qsizetype(index)).count()) * speedfactor);
+    const double length =
+        nearest(double(frameDuraitons.at(qsizetype(index)).count()) * speedfactor);
     if (!std::isfinite(length) || length < 0)
         return {QStringLiteral("speed factor %1 gives no step length").arg(speedfactor)};
 

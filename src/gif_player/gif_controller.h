@@ -19,8 +19,7 @@ enum class GifControllerState {
 
 // A listener is its owner object plus the name of the operation it calls, so the same
 // operation of the same object handed over twice is one listener.
-struct GifListener
-{
+struct GifListener {
     const void *owner = nullptr;
     QByteArray operation; // e.g. "_listener"
     std::function<void()> call;
@@ -32,8 +31,7 @@ struct GifListener
 };
 
 // What came of starting a run: an empty error when the first step is armed.
-struct GifRunResult
-{
+struct GifRunResult {
     QString error;
     bool ok() const { return error.isEmpty(); }
 };

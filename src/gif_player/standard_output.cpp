@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-namespace {
+namespace
+{
 StandardOutputSink &sink()
 {
     static StandardOutputSink instance;

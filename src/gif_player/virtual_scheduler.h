@@ -31,8 +31,7 @@ public:
     Clock nextDue() const;
 
 private:
-    struct Entry
-    {
+    struct Entry {
         ScheduledTask handle;
         Task task;
     };

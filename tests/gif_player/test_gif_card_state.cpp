@@ -6,7 +6,8 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 const char *modeName(GifControllerState mode)
 {
@@ -24,8 +25,7 @@ const char *modeName(GifControllerState mode)
 // A card on virtual time, its standard-output lines captured. "Decoding" is what the GIF
 // image does once its frames are stored: hand over the durations (100 ms each), then call
 // the completion handler.
-struct CardRig
-{
+struct CardRig {
     VirtualScheduler clock;
     GifCardState card{&clock};
     QByteArrayList output;
@@ -132,17 +132,19 @@ private Q_SLOTS:
             } else if (token.startsWith(QLatin1String("wait:"))) {
                 rig.clock.advanceBy(std::chrono::milliseconds(argument.toInt()));
             } else if (token.startsWith(QLatin1String("="))) {
-                QVERIFY2(rig.card.currentFrame() == token.mid(1).toDouble(),
-                         qPrintable(where + QStringLiteral(": shown frame is %1")
-                                                .arg(rig.card.currentFrame())));
+                QVERIFY2(
+                    rig.card.currentFrame() == token.mid(1).toDouble(),
+                    qPrintable(where +
+                               QStringLiteral(": shown frame is %1").arg(rig.card.currentFrame())));
             } else if (token.startsWith(QLatin1String("v="))) {
-                QVERIFY2(rig.controller()->value() == token.mid(2).toDouble(),
-                         qPrintable(where + QStringLiteral(": position is %1")
-                                                .arg(rig.controller()->value())));
+                QVERIFY2(
+                    rig.controller()->value() == token.mid(2).toDouble(),
+                    qPrintable(where +
+                               QStringLiteral(": position is %1").arg(rig.controller()->value())));
             } else if (token.startsWith(QLatin1String("mode="))) {
                 QVERIFY2(modeName(rig.controller()->mode()) == token.mid(5),
-                         qPrintable(where + QStringLiteral(": mode is ")
-                                    + QLatin1String(modeName(rig.controller()->mode()))));
+                         qPrintable(where + QStringLiteral(": mode is ") +
+                                    QLatin1String(modeName(rig.controller()->mode()))));
             } else if (token == QLatin1String("idle")) {
                 QVERIFY2(!rig.controller()->isStepPending(), qPrintable(where));
             } else {

@@ -9,7 +9,8 @@ using Ms = std::chrono::milliseconds;
 
 Q_DECLARE_METATYPE(GifControllerState)
 
-namespace {
+namespace
+{
 
 QList<std::chrono::microseconds> durations(const QList<int> &milliseconds)
 {
@@ -21,8 +22,7 @@ QList<std::chrono::microseconds> durations(const QList<int> &milliseconds)
 
 // A controller on virtual time with one probe listener that records "time=value" for
 // every call, and the standard-output lines written meanwhile.
-struct Rig
-{
+struct Rig {
     VirtualScheduler clock;
     GifController2 controller{&clock};
     QStringList seen;
@@ -153,9 +153,10 @@ private Q_SLOTS:
         rig.clock.runUntilIdle();
         rig.seen.clear();
 
-        const GifRunResult result = operation == QLatin1String("repeat")
-            ? rig.controller.repeat(arguments[0], arguments[1], arguments[2])
-            : rig.controller.animateTo(arguments[0], arguments[1]);
+        const GifRunResult result =
+            operation == QLatin1String("repeat")
+                ? rig.controller.repeat(arguments[0], arguments[1], arguments[2])
+                : rig.controller.animateTo(arguments[0], arguments[1]);
         QVERIFY2(result.ok(), qPrintable(result.error));
         QCOMPARE(rig.controller.speedfactor, 1 / arguments.last());
         QCOMPARE(rig.seen, QStringList{}); // starting a run calls nobody
@@ -196,8 +197,8 @@ private Q_SLOTS:
         rig.controller.setValue(position);
         rig.clock.runUntilIdle();
         const GifRunResult result = operation.startsWith(QLatin1String("repeat"))
-            ? rig.controller.repeat(-3, 5, 2)
-            : rig.controller.animateTo(3, 2);
+                                        ? rig.controller.repeat(-3, 5, 2)
+                                        : rig.controller.animateTo(3, 2);
 
         QVERIFY(!result.ok());
         QVERIFY(result.error.contains(QLatin1String("out of range")));
@@ -280,7 +281,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("throws");
         QTest::addColumn<QString>("warning");
         QTest::newRow("removal during a step") << true << false << "concurrent modification";
-        QTest::newRow("removal during a queued pass") << false << false << "concurrent modification";
+        QTest::newRow("removal during a queued pass")
+            << false << false << "concurrent modification";
         QTest::newRow("failure during a step") << true << true << "listener failed: broken";
         QTest::newRow("failure during a queued pass") << false << true << "listener failed: broken";
     }
