@@ -1,5 +1,6 @@
 import QtQuick
 import Tesserine
+import QtQuick.Controls
 import QtQuick.Controls.Material
 
 // Offers a link's address for copying. The address is shown as plain text and never opened.

@@ -1,6 +1,6 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tesserine
+import QtQuick.Controls
 import QtQuick.Controls.Material
 
 // A tutorial's Markdown document, built whole in one column inside the wheel-scrolled frame.
@@ -9,47 +9,53 @@ Control {
     required property string markdownText
 
     MarkdownWithScrollbarState {
-        id: state
+        id: viewState
         markdownText: root.markdownText
         themeFont: root.font
         textColor: root.Material.foreground
         darkTheme: root.Material.theme === Material.Dark
     }
 
-    contentItem: Flickable {
-        id: frame
-        interactive: false
-        clip: true
-        contentWidth: width
-        contentHeight: column.implicitHeight + 20
+    contentItem: ScrollFrame {
+        flickable: frame
 
-        Column {
-            id: column
-            // The document is as wide as its widest piece, at most the frame's width.
-            property real naturalWidth: {
-                let widest = 0;
-                for (let i = 0; i < children.length; ++i)
-                    widest = Math.max(widest, children[i].implicitWidth);
-                return widest;
-            }
-            x: Math.max(10, (frame.width - width) / 2)
-            y: 10
-            width: Math.max(0, Math.min(naturalWidth, frame.width - 20))
+        Flickable {
+            id: frame
+            anchors.fill: parent
+            clip: true
+            contentWidth: width
+            contentHeight: column.implicitHeight + 20
+            boundsBehavior: Flickable.StopAtBounds
 
-            Repeater {
-                model: state.pieces
-                delegate: Loader {
-                    id: piece
-                    required property var modelData
-                    required property int index
-                    width: column.width
-                    sourceComponent: modelData.kind === "text" ? textPiece
-                                   : modelData.kind === "gif" ? gifPiece : imagePiece
-                    onLoaded: {
-                        if (modelData.kind === "text")
-                            state.fillText(index, item.textDocument);
-                        else
-                            item.path = modelData.path;
+            Column {
+                id: column
+                // The document is as wide as its widest piece, at most the frame's width.
+                property real naturalWidth: {
+                    let widest = 0;
+                    for (let i = 0; i < children.length; ++i)
+                        widest = Math.max(widest, children[i].implicitWidth);
+                    return widest;
+                }
+                x: Math.max(10, (frame.width - width) / 2)
+                y: 10
+                width: Math.max(0, Math.min(naturalWidth, frame.width - 20))
+
+                Repeater {
+                    model: viewState.pieces
+                    delegate: Loader {
+                        id: piece
+                        required property var modelData
+                        required property int index
+                        width: column.width
+                        sourceComponent: modelData.kind === "text" ? textPiece
+                                       : modelData.kind === "gif" ? gifPiece
+                                       : modelData.kind === "rule" ? rulePiece : imagePiece
+                        onLoaded: {
+                            if (modelData.kind === "text")
+                                viewState.fillText(index, item.textDocument);
+                            else if (modelData.kind !== "rule")
+                                item.path = modelData.path;
+                        }
                     }
                 }
             }
@@ -69,7 +75,7 @@ Control {
             color: root.Material.foreground
             selectionColor: root.Material.accent
             selectedTextColor: "white"
-            onLinkActivated: (link) => state.activateLink(link)
+            onLinkActivated: (link) => viewState.activateLink(link)
 
             HoverHandler {
                 cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
@@ -96,6 +102,19 @@ Control {
     }
 
     Component {
+        id: rulePiece
+        Item {
+            implicitHeight: 17
+            Rectangle {
+                y: 8
+                width: parent.width
+                height: 1
+                color: root.Material.dividerColor
+            }
+        }
+    }
+
+    Component {
         id: gifPiece
         Item {
             property string path
@@ -105,22 +124,23 @@ Control {
             Loader {
                 id: card
                 x: Math.max(0, (parent.width - width) / 2)
+                width: Math.min(implicitWidth, parent.width)
             }
         }
     }
 
     LinkCopyDialog {
         id: copyDialog
-        href: state.copyDialogHref
-        onCancelRequested: state.cancelCopyDialog()
-        onCopyRequested: state.confirmCopyDialog()
-        onClosed: state.cancelCopyDialog()
+        href: viewState.copyDialogHref
+        onCancelRequested: viewState.cancelCopyDialog()
+        onCopyRequested: viewState.confirmCopyDialog()
+        onClosed: viewState.cancelCopyDialog()
     }
 
     Connections {
-        target: state
+        target: viewState
         function onCopyDialogChanged() {
-            if (state.copyDialogOpen)
+            if (viewState.copyDialogOpen)
                 copyDialog.open();
             else
                 copyDialog.close();

@@ -113,10 +113,10 @@ private:
     void flushPendingMarker();
     void ensureLeafBlock();
     void insertText(const QString &text);
-    void openBox(const QTextTableFormat &format);
+    void openBox(QTextTableFormat format, const QColor &background);
     void closeBox();
     void addPicture(cmark_node *image);
-    void emitPicture(const MarkdownPicture &picture);
+    void emitPiece(MarkdownPiece::Kind kind, const MarkdownPicture &picture);
     void addTable(cmark_node *table);
     void addCodeBlock(cmark_node *node);
     void addTextBlock(const QString &text, const MarkdownTextStyle &style);
@@ -131,6 +131,7 @@ private:
     QTextCursor m_cursor;
     bool m_blockFresh = true;     // the cursor's block is empty and not yet given a format
     bool m_reopenPending = false; // a new run must first redraw the open quote boxes
+    bool m_afterBox = false;      // the cursor's block directly follows a box
     std::vector<QTextTableFormat> m_openQuoteBoxes;
 
     std::vector<Container> m_containers;
@@ -172,6 +173,17 @@ MarkdownRendering Renderer::run(cmark_node *root)
     return std::move(m_result);
 }
 
+// Gives an empty block that only exists because a box ended there next to no height.
+void collapseBlock(QTextCursor &cursor)
+{
+    QTextBlockFormat collapsed;
+    collapsed.setLineHeight(1, QTextBlockFormat::FixedHeight);
+    QTextCharFormat tiny;
+    tiny.setFontPointSize(1);
+    cursor.setBlockFormat(collapsed);
+    cursor.setBlockCharFormat(tiny);
+}
+
 void Renderer::startRun()
 {
     m_document = std::make_unique<QTextDocument>();
@@ -179,6 +191,7 @@ void Renderer::startRun()
     m_document->setUndoRedoEnabled(false);
     m_cursor = QTextCursor(m_document.get());
     m_blockFresh = true;
+    m_afterBox = false;
     m_reopenPending = !m_openQuoteBoxes.empty();
 }
 
@@ -186,9 +199,7 @@ void Renderer::finishRun()
 {
     if (m_blockFresh && m_cursor.block().length() <= 1) {
         // The empty block a finished box leaves behind would add a blank line.
-        QTextBlockFormat collapsed;
-        collapsed.setLineHeight(0, QTextBlockFormat::FixedHeight);
-        m_cursor.setBlockFormat(collapsed);
+        collapseBlock(m_cursor);
     }
     const bool empty =
         m_document->isEmpty() && m_document->rootFrame()->childFrames().isEmpty();
@@ -227,6 +238,9 @@ void Renderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &c
         flushPendingMarker();
 
     blockFormat.setLeftMargin(listIndent());
+    if (m_afterBox)
+        blockFormat.setTopMargin(m_sheet.blockSpacing);
+    m_afterBox = false;
     QString marker;
     QTextCharFormat markerFormat;
     if (withMarker) {
@@ -260,6 +274,9 @@ void Renderer::flushPendingMarker()
     prepareOutput();
     QTextBlockFormat blockFormat = blockFormatOf(style, 0);
     blockFormat.setLeftMargin(listIndent());
+    if (m_afterBox)
+        blockFormat.setTopMargin(m_sheet.blockSpacing);
+    m_afterBox = false;
     const QString marker = item.marker + QLatin1Char(' ');
     blockFormat.setTextIndent(-QFontMetricsF(fontOf(style)).horizontalAdvance(marker));
     const QTextCharFormat charFormat = charFormatOf(style);
@@ -291,29 +308,37 @@ void Renderer::insertText(const QString &text)
     m_cursor.insertText(text, m_formats.back());
 }
 
-void Renderer::openBox(const QTextTableFormat &format)
+// Boxes are one-cell tables with a background. The text engine paints a table's margins
+// with its background too, so boxes have none: the space around them is the neighbouring
+// blocks' margin, or a spacer line between two boxes.
+void Renderer::openBox(QTextTableFormat format, const QColor &background)
 {
     prepareOutput();
     flushPendingMarker();
+    if (m_blockFresh && m_afterBox) {
+        QTextBlockFormat spacer;
+        spacer.setLineHeight(m_sheet.blockSpacing, QTextBlockFormat::FixedHeight);
+        m_cursor.setBlockFormat(spacer);
+        m_blockFresh = false;
+    }
     if (!m_blockFresh)
         m_cursor.insertBlock();
-    QTextTableFormat indented = format;
-    indented.setLeftMargin(listIndent());
-    m_cursor.insertTable(1, 1, indented);
+    format.setLeftMargin(listIndent());
+    format.setBackground(background);
+    m_cursor.insertTable(1, 1, format);
     m_blockFresh = true;
+    m_afterBox = false;
 }
 
 void Renderer::closeBox()
 {
     prepareOutput();
-    if (m_blockFresh && m_cursor.block().length() <= 1) {
-        QTextBlockFormat collapsed;
-        collapsed.setLineHeight(0, QTextBlockFormat::FixedHeight);
-        m_cursor.setBlockFormat(collapsed);
-    }
+    if (m_blockFresh && m_cursor.block().length() <= 1)
+        collapseBlock(m_cursor);
     if (QTextTable *table = m_cursor.currentTable())
         m_cursor.setPosition(table->lastPosition() + 1);
     m_blockFresh = true;
+    m_afterBox = true;
 }
 
 QTextTableFormat Renderer::quoteBoxFormat() const
@@ -323,7 +348,6 @@ QTextTableFormat Renderer::quoteBoxFormat() const
     format.setCellSpacing(0);
     format.setCellPadding(m_sheet.blockPadding);
     format.setBackground(m_sheet.blockquoteBackground);
-    format.setBottomMargin(m_sheet.blockSpacing);
     return format;
 }
 
@@ -339,9 +363,7 @@ void Renderer::addCodeBlock(cmark_node *node)
     box.setBorder(0);
     box.setCellSpacing(0);
     box.setCellPadding(m_sheet.blockPadding);
-    box.setBackground(m_sheet.codeBackground);
-    box.setBottomMargin(m_sheet.blockSpacing);
-    openBox(box);
+    openBox(box, m_sheet.codeBackground);
     const QTextCharFormat charFormat = charFormatOf(m_sheet.code);
     const QTextBlockFormat blockFormat = blockFormatOf(m_sheet.code, 0);
     QString code = literalOf(node);
@@ -385,6 +407,9 @@ void Renderer::addTable(cmark_node *table)
     format.setCellSpacing(0);
     format.setCellPadding(m_sheet.tableCellPadding);
     format.setBottomMargin(m_sheet.blockSpacing);
+    if (m_afterBox)
+        format.setTopMargin(m_sheet.blockSpacing);
+    m_afterBox = false;
     format.setLeftMargin(listIndent());
     if (!m_blockFresh)
         m_cursor.insertBlock();
@@ -405,15 +430,16 @@ void Renderer::addPicture(cmark_node *image)
     if (m_table)
         m_deferredPictures.push_back(picture);
     else
-        emitPicture(picture);
+        emitPiece(MarkdownPiece::Picture, picture);
 }
 
-void Renderer::emitPicture(const MarkdownPicture &picture)
+void Renderer::emitPiece(MarkdownPiece::Kind kind, const MarkdownPicture &picture)
 {
     prepareOutput();
     flushPendingMarker();
     finishRun();
     MarkdownPiece piece;
+    piece.kind = kind;
     piece.picture = picture;
     m_result.pieces.push_back(std::move(piece));
     startRun();
@@ -447,7 +473,7 @@ void Renderer::enter(cmark_node *node)
         quote.savedQuoteDepth = m_quoteDepth;
         quote.boxed = m_openQuoteBoxes.size() < size_t(maxQuoteBoxes);
         if (quote.boxed) {
-            openBox(quoteBoxFormat());
+            openBox(quoteBoxFormat(), m_sheet.blockquoteBackground);
             QTextTableFormat reopened = quoteBoxFormat();
             reopened.setLeftMargin(listIndent());
             m_openQuoteBoxes.push_back(reopened);
@@ -512,13 +538,10 @@ void Renderer::enter(cmark_node *node)
         addTextBlock(html.replace(QLatin1Char('\n'), lineSeparator), m_sheet.paragraph);
         return;
     }
-    case CMARK_NODE_THEMATIC_BREAK: {
-        QTextBlockFormat rule = blockFormatOf(m_sheet.paragraph, m_sheet.blockSpacing);
-        rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
-                         QTextLength(QTextLength::PercentageLength, 100));
-        startBlock(rule, charFormatOf(m_sheet.paragraph));
+    case CMARK_NODE_THEMATIC_BREAK:
+        // Drawn by the view: the text engine misplaces its own rulers next to tables.
+        emitPiece(MarkdownPiece::Rule, {});
         return;
-    }
     case CMARK_NODE_TEXT:
     case CMARK_NODE_HTML_INLINE:
         insertText(literalOf(node));
@@ -678,7 +701,7 @@ void Renderer::exit(cmark_node *node)
         std::vector<MarkdownPicture> pictures;
         pictures.swap(m_deferredPictures);
         for (const MarkdownPicture &picture : pictures)
-            emitPicture(picture);
+            emitPiece(MarkdownPiece::Picture, picture);
     }
 }
 

@@ -27,11 +27,14 @@ struct MarkdownPicture
     friend bool operator==(const MarkdownPicture &, const MarkdownPicture &) = default;
 };
 
-// One piece of the document's column: a run of rich text, or a picture between runs.
+// One piece of the document's column: a run of rich text, or a picture or a horizontal rule
+// between runs.
 struct MarkdownPiece
 {
-    std::unique_ptr<QTextDocument> text; // null for a picture
-    MarkdownPicture picture;
+    enum Kind { Text, Picture, Rule };
+    Kind kind = Text;
+    std::unique_ptr<QTextDocument> text; // set for Text only
+    MarkdownPicture picture;             // Picture only
 };
 
 struct MarkdownRendering

@@ -37,8 +37,7 @@ MarkdownStyleSheet defaultMarkdownStyleSheet(const MarkdownTheme &theme)
     sheet.listIndent = 24;
     sheet.codeBackground = theme.dark ? QColor(0xFF424242) : QColor(0xFFEEEEEE);
     sheet.blockquoteBackground = theme.dark ? QColor(0xFF1E3A5F) : QColor(0xFFBBDEFB);
-    sheet.tableBorder = theme.dark ? QColor(0x1FFFFFFF) : QColor(0x1F000000);
-    sheet.ruleColor = sheet.tableBorder;
+    sheet.tableBorder = theme.dark ? QColor(0xFF3D3D3D) : QColor(0xFFE0E0E0);
     return sheet;
 }
 

@@ -33,7 +33,6 @@ struct MarkdownStyleSheet
     QColor codeBackground;
     QColor blockquoteBackground;
     QColor tableBorder;
-    QColor ruleColor;
     qreal blockSpacing = 8;
     qreal blockPadding = 8;
     qreal tableCellPadding = 8;

@@ -82,8 +82,10 @@ void MarkdownWithScrollbarState::update()
     pieces.reserve(qsizetype(m_rendering.pieces.size()));
     for (const MarkdownPiece &piece : m_rendering.pieces) {
         QVariantMap entry;
-        if (piece.text) {
+        if (piece.kind == MarkdownPiece::Text) {
             entry.insert(QStringLiteral("kind"), QStringLiteral("text"));
+        } else if (piece.kind == MarkdownPiece::Rule) {
+            entry.insert(QStringLiteral("kind"), QStringLiteral("rule"));
         } else {
             entry.insert(QStringLiteral("kind"), piece.picture.isGif ? QStringLiteral("gif")
                                                                      : QStringLiteral("image"));

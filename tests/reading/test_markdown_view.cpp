@@ -15,13 +15,17 @@ MarkdownRendering render(const QString &markdown)
     return renderMarkdown(markdown, createMarkdownStyleSheet({}));
 }
 
-// The text of all pieces, pictures as "[path]": blocks end in "\n", line breaks inside a
+// The text of all pieces, pictures as "[path]", rules as "---": blocks end in "\n", line breaks inside a
 // block stay U+2028, table and box boundaries are dropped.
 QString flattened(const MarkdownRendering &rendering)
 {
     QStringList parts;
     for (const MarkdownPiece &piece : rendering.pieces) {
-        if (!piece.text) {
+        if (piece.kind == MarkdownPiece::Rule) {
+            parts << QStringLiteral("---");
+            continue;
+        }
+        if (piece.kind == MarkdownPiece::Picture) {
             parts << QLatin1Char('[') + piece.picture.path + QLatin1Char(']');
             continue;
         }
@@ -169,6 +173,7 @@ void TestMarkdownView::documentStructure_data()
     QTest::newRow("numbering survives a picture")
         << "1. a ![](p.png)\n2. b" << "1. a |[p.png]|2. b";
     QTest::newRow("code block lines") << "```\nint a;\nint b;\n```" << "int a;\nint b;";
+    QTest::newRow("rule between paragraphs") << "a\n\n---\n\nb" << "a|---|b";
     QTest::newRow("picture inside a link is not drawn") << "[![alt](p.png)](u)" << "alt";
 }
 
