@@ -29,7 +29,7 @@ AssetBundle *AssetBundle::defaultBundle()
 {
     AssetBundle *&slot = defaultBundleSlot();
     if (!slot)
-        slot = new AssetBundle();
+        slot = new AssetBundle(QStringLiteral(":/"));
     return slot;
 }
 

@@ -23,7 +23,8 @@ class AssetBundle : public QObject
     QML_SINGLETON
 
 public:
-    explicit AssetBundle(const QString &root = QStringLiteral(":/"), QObject *parent = nullptr);
+    // Not default-constructible, so that QML uses create() and shares defaultBundle().
+    explicit AssetBundle(const QString &root, QObject *parent = nullptr);
 
     // The bundle used by the running application. Tests may replace it.
     static AssetBundle *defaultBundle();

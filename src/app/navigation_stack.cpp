@@ -9,7 +9,7 @@ NavigationStack::NavigationStack(QObject *parent) : QObject(parent)
 
 NavigationStack *NavigationStack::instance()
 {
-    static NavigationStack *stack = new NavigationStack();
+    static NavigationStack *stack = new NavigationStack(nullptr);
     return stack;
 }
 

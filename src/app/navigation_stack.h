@@ -29,7 +29,8 @@ public:
         QString title;
     };
 
-    explicit NavigationStack(QObject *parent = nullptr);
+    // Not default-constructible, so that QML uses create() and shares instance().
+    explicit NavigationStack(QObject *parent);
 
     static NavigationStack *instance();
     static NavigationStack *create(QQmlEngine *, QJSEngine *);

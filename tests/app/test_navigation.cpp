@@ -20,7 +20,7 @@ private Q_SLOTS:
 
     void pushesOverCoveredPagesAndPops()
     {
-        NavigationStack stack;
+        NavigationStack stack(nullptr);
         QCOMPARE(stack.depth(), 1);
         QCOMPARE(stack.pages().first().routeName, QStringLiteral("/"));
         stack.openTutorial("a/t.md", "First");
