@@ -12,7 +12,15 @@ Dialog {
 
     modal: true
     anchors.centerIn: Overlay.overlay
-    width: Math.min(implicitWidth, (Overlay.overlay ? Overlay.overlay.width : 400) - 40)
+    // As wide as the address on one line, at most the window's width; long addresses wrap.
+    width: Math.min(Math.max(280, addressMetrics.advanceWidth + leftPadding + rightPadding + 2),
+                    (Overlay.overlay ? Overlay.overlay.width : 400) - 40)
+
+    TextMetrics {
+        id: addressMetrics
+        font: dialog.font
+        text: dialog.href
+    }
     title: "请复制下方链接:"
 
     contentItem: Label {
