@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainterPath>
+#include <QString>
+#include <QTransform>
+
+#include <vector>
+
+class QPainter;
+
+struct RenderedFrame {
+    QImage image; // ARGB32, not premultiplied
+    int delayMs = 0;
+};
+
+// Plays a scene's operation list: every operation is drawn at increasing progress over its
+// own number of frames (strokes grow along their length, fills fade in, hatching adds line by
+// line) and is then committed to the canvas, so the frames show the picture being built.
+class SceneRenderer
+{
+public:
+    SceneRenderer(QSize size, QColor background, bool transparent,
+                  QHash<QString, QJsonArray> includes);
+
+    // Returns false and fills error on an unknown operation or malformed field.
+    bool run(const QJsonArray &ops, QString *error);
+
+    const std::vector<RenderedFrame> &frames() const { return m_frames; }
+    QImage canvas() const;
+
+private:
+    bool runOp(const QJsonObject &op);
+    bool runBlock(const QJsonArray &ops);
+    void emitFrames(const QJsonObject &op);
+    void paintOp(QPainter &painter, const QJsonObject &op, double t);
+    void paintStroke(QPainter &painter, const QJsonObject &op, double t);
+    void paintFill(QPainter &painter, const QJsonObject &op, double t);
+    void paintHatch(QPainter &painter, const QJsonObject &op, double t);
+    void paintText(QPainter &painter, const QJsonObject &op, double t);
+    void clearCanvas();
+    QImage freshCanvas() const;
+    bool fail(const QString &message);
+
+    QSize m_size;
+    QColor m_background;
+    bool m_transparent;
+    QHash<QString, QJsonArray> m_includes;
+    QImage m_canvas;
+    QTransform m_transform;
+    std::vector<RenderedFrame> m_frames;
+    QString m_error;
+    int m_includeDepth = 0;
+};
+
+// Geometry shared by strokes, fill shapes and clip shapes.
+QPainterPath buildPath(const QJsonObject &op, QString *error);
