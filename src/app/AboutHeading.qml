@@ -10,8 +10,8 @@ Row {
     Image {
         width: 100
         height: 100
-        source: Assets.url(AboutInfo.iconPath)
-        sourceSize: Qt.size(256, 256)
+        source: "image://asset/" + AboutInfo.iconPath
+        sourceSize: Qt.size(200, 200)
         fillMode: Image.PreserveAspectFit
         smooth: true
     }

@@ -12,6 +12,7 @@ set(APP_SOURCES
   app/home_grid.h app/home_grid.cpp
   app/log_bridge.h app/log_bridge.cpp
   app/license_list.h app/license_list.cpp
+  app/asset_image_provider.h app/asset_image_provider.cpp
 )
 set(APP_QML_FILES
   app/Main.qml

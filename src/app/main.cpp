@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "asset_bundle.h"
+#include "asset_image_provider.h"
 #include "fetch_gif.h"
 
 Q_IMPORT_QML_PLUGIN(TesserinePlugin)
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QStringLiteral("asset"), new AssetImageProvider);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tesserine/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -1,0 +1,33 @@
+#include "asset_image_provider.h"
+
+#include "asset_bundle.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+AssetImageProvider::AssetImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+QImage AssetImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    QByteArray bytes;
+    QString errorText;
+    if (!AssetBundle::defaultBundle()->readBytes(id, &bytes, &errorText)) {
+        qWarning("%s", qPrintable(errorText));
+        return {};
+    }
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    QImage largest;
+    for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
+        if (i > 0 && !reader.jumpToImage(i))
+            break;
+        const QImage image = reader.read();
+        if (image.width() * image.height() > largest.width() * largest.height())
+            largest = image;
+    }
+    if (!largest.isNull() && requestedSize.isValid())
+        largest = largest.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (size)
+        *size = largest.size();
+    return largest;
+}
