@@ -51,8 +51,11 @@ Control {
                                        : modelData.kind === "gif" ? gifPiece
                                        : modelData.kind === "rule" ? rulePiece : imagePiece
                         onLoaded: {
-                            if (modelData.kind === "text")
+                            if (modelData.kind === "text") {
+                                if (modelData.breakAnywhere)
+                                    item.wrapMode = TextEdit.WrapAnywhere;
                                 viewState.fillText(index, item.textDocument);
+                            }
                             else if (modelData.kind !== "rule")
                                 item.path = modelData.path;
                         }
@@ -65,6 +68,10 @@ Control {
     Component {
         id: textPiece
         TextEdit {
+            // Only text near the visible part of the frame is drawn: drawing a long document's
+            // every glyph each frame would make scrolling cost its whole length.
+            visible: parent !== null && parent.y + height >= frame.contentY - frame.height
+                     && parent.y <= frame.contentY + 2 * frame.height
             readOnly: true
             selectByMouse: true
             persistentSelection: false

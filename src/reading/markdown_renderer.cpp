@@ -19,6 +19,17 @@ namespace {
 // deeper boxes would only push the text off the page, and the text layout recurses per box.
 constexpr int maxQuoteBoxes = 8;
 constexpr int maxListLevels = 8;
+// A run of text longer than this is continued in a new run at the next block: the view's
+// text items build their scene in time that grows faster than their length.
+constexpr int runSplitCharacters = 16 * 1024;
+constexpr int longestWrappedWord = 1000;
+
+// Whether `c` ends a word for line breaking: a blank, or CJK text, which breaks between
+// any two characters.
+bool breaksWord(QChar c)
+{
+    return c.isSpace() || c.unicode() >= 0x2E80;
+}
 
 const QChar lineSeparator(QChar::LineSeparator);
 
@@ -106,6 +117,7 @@ private:
     void exit(cmark_node *node);
 
     void startRun();
+    void splitLongRun();
     void finishRun();
     void reopenBoxes();
     void prepareOutput();
@@ -113,6 +125,7 @@ private:
     void flushPendingMarker();
     void ensureLeafBlock();
     void insertText(const QString &text);
+    void insertRaw(const QString &text, const QTextCharFormat &format);
     void openBox(QTextTableFormat format, const QColor &background);
     void closeBox();
     void addPicture(cmark_node *image);
@@ -132,6 +145,8 @@ private:
     bool m_blockFresh = true;     // the cursor's block is empty and not yet given a format
     bool m_reopenPending = false; // a new run must first redraw the open quote boxes
     bool m_afterBox = false;      // the cursor's block directly follows a box
+    bool m_breakAnywhere = false; // the run holds a word too long to wrap at its ends
+    int m_wordLength = 0;
     std::vector<QTextTableFormat> m_openQuoteBoxes;
 
     std::vector<Container> m_containers;
@@ -192,7 +207,17 @@ void Renderer::startRun()
     m_cursor = QTextCursor(m_document.get());
     m_blockFresh = true;
     m_afterBox = false;
+    m_breakAnywhere = false;
+    m_wordLength = 0;
     m_reopenPending = !m_openQuoteBoxes.empty();
+}
+
+void Renderer::splitLongRun()
+{
+    if (m_table || m_document->characterCount() < runSplitCharacters)
+        return;
+    finishRun();
+    startRun();
 }
 
 void Renderer::finishRun()
@@ -206,6 +231,7 @@ void Renderer::finishRun()
     if (!empty) {
         MarkdownPiece piece;
         piece.text = std::move(m_document);
+        piece.breakAnywhere = m_breakAnywhere;
         m_result.pieces.push_back(std::move(piece));
     }
     m_document.reset();
@@ -305,7 +331,17 @@ void Renderer::insertText(const QString &text)
     if (text.isEmpty() || m_formats.empty())
         return;
     ensureLeafBlock();
-    m_cursor.insertText(text, m_formats.back());
+    insertRaw(text, m_formats.back());
+}
+
+void Renderer::insertRaw(const QString &text, const QTextCharFormat &format)
+{
+    for (QChar c : text) {
+        m_wordLength = breaksWord(c) ? 0 : m_wordLength + 1;
+        if (m_wordLength > longestWrappedWord)
+            m_breakAnywhere = true;
+    }
+    m_cursor.insertText(text, format);
 }
 
 // Boxes are one-cell tables with a background. The text engine paints a table's margins
@@ -354,7 +390,7 @@ QTextTableFormat Renderer::quoteBoxFormat() const
 void Renderer::addTextBlock(const QString &text, const MarkdownTextStyle &style)
 {
     startBlock(blockFormatOf(style, m_sheet.blockSpacing), charFormatOf(style));
-    m_cursor.insertText(text, charFormatOf(style));
+    insertRaw(text, charFormatOf(style));
 }
 
 void Renderer::addCodeBlock(cmark_node *node)
@@ -376,7 +412,8 @@ void Renderer::addCodeBlock(cmark_node *node)
     while (true) {
         const qsizetype end = code.indexOf(QLatin1Char('\n'), start);
         startBlock(blockFormat, charFormat);
-        m_cursor.insertText(code.mid(start, end < 0 ? -1 : end - start), charFormat);
+        m_wordLength = 0;
+        insertRaw(code.mid(start, end < 0 ? -1 : end - start), charFormat);
         if (end < 0)
             break;
         start = end + 1;
@@ -514,6 +551,7 @@ void Renderer::enter(cmark_node *node)
     }
     case CMARK_NODE_PARAGRAPH:
     case CMARK_NODE_HEADING: {
+        splitLongRun();
         const bool heading = type == CMARK_NODE_HEADING;
         const MarkdownTextStyle &style =
             heading ? m_sheet.headings[qBound(1, cmark_node_get_heading_level(node), 6) - 1]
@@ -529,6 +567,7 @@ void Renderer::enter(cmark_node *node)
         return;
     }
     case CMARK_NODE_CODE_BLOCK:
+        splitLongRun();
         addCodeBlock(node);
         return;
     case CMARK_NODE_HTML_BLOCK: {
@@ -587,7 +626,7 @@ void Renderer::enter(cmark_node *node)
         m_result.links.append(MarkdownLink{*text, href, title});
         if (!text->isEmpty()) {
             ensureLeafBlock();
-            m_cursor.insertText(*text, format);
+            insertRaw(*text, format);
         }
         return;
     }

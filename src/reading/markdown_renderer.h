@@ -34,6 +34,9 @@ struct MarkdownPiece
     enum Kind { Text, Picture, Rule };
     Kind kind = Text;
     std::unique_ptr<QTextDocument> text; // set for Text only
+    // Text only: the run holds a word so long that it must be wrapped anywhere; wrapping it
+    // at word boundaries costs time that grows with the square of its length.
+    bool breakAnywhere = false;
     MarkdownPicture picture;             // Picture only
 };
 

@@ -84,6 +84,7 @@ void MarkdownWithScrollbarState::update()
         QVariantMap entry;
         if (piece.kind == MarkdownPiece::Text) {
             entry.insert(QStringLiteral("kind"), QStringLiteral("text"));
+            entry.insert(QStringLiteral("breakAnywhere"), piece.breakAnywhere);
         } else if (piece.kind == MarkdownPiece::Rule) {
             entry.insert(QStringLiteral("kind"), QStringLiteral("rule"));
         } else {

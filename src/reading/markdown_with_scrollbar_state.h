@@ -32,7 +32,8 @@ class MarkdownWithScrollbarState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor NOTIFY themeChanged)
     /// Whether the theme is dark (box and rule colours follow it).
     Q_PROPERTY(bool darkTheme READ darkTheme WRITE setDarkTheme NOTIFY themeChanged)
-    /// The document's pieces in order, each {kind: "text" | "image" | "gif" | "rule", path}.
+    /// The document's pieces in order, each {kind: "text" | "image" | "gif" | "rule",
+    /// path (pictures), breakAnywhere (text: wrap anywhere, not at word boundaries)}.
     Q_PROPERTY(QVariantList pieces READ pieces NOTIFY piecesChanged)
     /// Whether the dialog offering a link's address for copying is open.
     Q_PROPERTY(bool copyDialogOpen READ copyDialogOpen NOTIFY copyDialogChanged)

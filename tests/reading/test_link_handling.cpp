@@ -47,7 +47,7 @@ private Q_SLOTS:
     void clickOnRenderedLinkReportsItsValues();
 
 private:
-    NavigationStack m_navigation;
+    NavigationStack m_navigation{nullptr};
 };
 
 void TestLinkHandling::initTestCase()

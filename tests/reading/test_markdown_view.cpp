@@ -240,37 +240,44 @@ void TestMarkdownView::hostileDocument_data()
 {
     QTest::addColumn<QString>("markdown");
     QTest::addColumn<QString>("expectedText");
+    QTest::addColumn<bool>("breakAnywhere"); // a word too long to wrap at its ends
 
     QTest::newRow("thousands of nested block quotes")
-        << QString(20000, QLatin1Char('>')) + QStringLiteral(" deep") << "deep";
+        << QString(20000, QLatin1Char('>')) + QStringLiteral(" deep") << "deep" << false;
     QString lists;
     for (int depth = 0; depth < 5000; ++depth)
         lists += QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("- level\n");
-    QTest::newRow("thousands of nested list levels") << lists << "level";
+    QTest::newRow("thousands of nested list levels") << lists << "level" << false;
     QTest::newRow("list markers on one line") << QString(10000, QLatin1Char('-')).replace(
-        QLatin1String("-"), QLatin1String("- ")) + QStringLiteral("x") << "x";
-    QTest::newRow("very long line") << QString(2'000'000, QLatin1Char('w')) << "www";
+        QLatin1String("-"), QLatin1String("- ")) + QStringLiteral("x") << "x" << false;
+    QTest::newRow("very long line") << QString(2'000'000, QLatin1Char('w')) << "www" << true;
+    QTest::newRow("long line of Chinese text") << QStringLiteral("中文").repeated(20000) << "中文"
+                                               << false;
     QString big;
     while (big.size() < 5'000'000)
         big += QStringLiteral("Paragraph with *emphasis* and a [link](related:1).\n\n");
-    QTest::newRow("five megabytes") << big << "emphasis";
+    QTest::newRow("five megabytes") << big << "emphasis" << false;
     QString table = QStringLiteral("|a|b|c|d|\n|-|-|-|-|\n");
     for (int row = 0; row < 2500; ++row)
         table += QStringLiteral("|1|2|3|4|\n");
-    QTest::newRow("ten thousand table cells") << table << "4";
+    QTest::newRow("ten thousand table cells") << table << "4" << false;
     QTest::newRow("pathological emphasis")
         << QStringLiteral("*a **a ").repeated(20000) + QStringLiteral("[").repeated(20000)
                + QStringLiteral("_b").repeated(20000)
-        << "a";
+        << "a" << false;
 }
 
 void TestMarkdownView::hostileDocument()
 {
     QFETCH(QString, markdown);
     QFETCH(QString, expectedText);
+    QFETCH(bool, breakAnywhere);
     const MarkdownRendering rendering = render(markdown);
     QVERIFY(!rendering.pieces.empty());
     QVERIFY(flattened(rendering).contains(expectedText));
+    const bool anyBreaksAnywhere = std::any_of(rendering.pieces.begin(), rendering.pieces.end(),
+                                               [](const auto &piece) { return piece.breakAnywhere; });
+    QCOMPARE(anyBreaksAnywhere, breakAnywhere);
 }
 
 QTEST_MAIN(TestMarkdownView)
