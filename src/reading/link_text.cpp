@@ -3,7 +3,8 @@
 #include <cmark-gfm.h>
 #include <limits>
 
-namespace {
+namespace
+{
 
 bool isTextLike(cmark_node_type type)
 {

@@ -2,7 +2,8 @@
 
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 // Length of a URI scheme with its ":" at the start of `text`, or 0.
 qsizetype schemeLength(QStringView text)
@@ -13,8 +14,8 @@ qsizetype schemeLength(QStringView text)
         const char16_t c = text[i].unicode();
         if (c == u':')
             return i + 1;
-        const bool schemeChar = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
-                                || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+        const bool schemeChar = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                                (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
         if (!schemeChar)
             return 0;
     }

@@ -13,7 +13,8 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
-namespace {
+namespace
+{
 
 // Nesting deeper than this is still parsed and shown, but drawn at the deepest indentation:
 // deeper boxes would only push the text off the page, and the text layout recurses per box.
@@ -99,18 +100,17 @@ public:
     MarkdownRendering run(cmark_node *root);
 
 private:
-    struct Container
-    {
+    struct Container {
         enum Kind { Quote, List, Item } kind;
         int savedListLevel = 0;
         int savedQuoteDepth = 0;
-        bool boxed = false;        // Quote: drawn as a box
-        bool ordered = false;      // List
-        bool tight = false;        // List
-        int nextNumber = 1;        // List
-        char delimiter = '.';      // List
-        QString marker;             // Item
-        bool task = false;          // Item
+        bool boxed = false;   // Quote: drawn as a box
+        bool ordered = false; // List
+        bool tight = false;   // List
+        int nextNumber = 1;   // List
+        char delimiter = '.'; // List
+        QString marker;       // Item
+        bool task = false;    // Item
     };
 
     void enter(cmark_node *node);
@@ -144,7 +144,7 @@ private:
     QTextCursor m_cursor;
     bool m_blockFresh = true;     // the cursor's block is empty and not yet given a format
     bool m_reopenPending = false; // a new run must first redraw the open quote boxes
-    bool m_afterBox = false;      // the cursor's block directly follows a box
+    bool m_afterBox = false;      // the next block follows a box or a list: it needs a gap
     bool m_breakAnywhere = false; // the run holds a word too long to wrap at its ends
     int m_wordLength = 0;
     std::vector<QTextTableFormat> m_openQuoteBoxes;
@@ -226,8 +226,7 @@ void Renderer::finishRun()
         // The empty block a finished box leaves behind would add a blank line.
         collapseBlock(m_cursor);
     }
-    const bool empty =
-        m_document->isEmpty() && m_document->rootFrame()->childFrames().isEmpty();
+    const bool empty = m_document->isEmpty() && m_document->rootFrame()->childFrames().isEmpty();
     if (!empty) {
         MarkdownPiece piece;
         piece.text = std::move(m_document);
@@ -285,6 +284,7 @@ void Renderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &c
         m_cursor.insertBlock(blockFormat, charFormat);
     }
     m_blockFresh = false;
+    m_wordLength = 0;
     if (withMarker)
         m_cursor.insertText(marker, markerFormat);
 }
@@ -459,8 +459,8 @@ void Renderer::addPicture(cmark_node *image)
     const QString path = markdownPicturePath(QString::fromUtf8(cmark_node_get_url(image)));
     const QString title = QString::fromUtf8(cmark_node_get_title(image));
     const QString alt = extractTextFromElement(image).value_or(QString());
-    log_debug(QStringLiteral("build markdown img ") + path + QStringLiteral(", ")
-              + nullable(title, !title.isEmpty()) + QStringLiteral(", ") + alt);
+    log_debug(QStringLiteral("build markdown img ") + path + QStringLiteral(", ") +
+              nullable(title, !title.isEmpty()) + QStringLiteral(", ") + alt);
     if (m_linkDepth > 0)
         return; // the link shows its text in place of its content
     const MarkdownPicture picture{path, isGifPicturePath(path)};
@@ -558,8 +558,9 @@ void Renderer::enter(cmark_node *node)
             : m_quoteDepth > 0 ? m_sheet.blockquote
                                : m_sheet.paragraph;
         const Container *parent = m_containers.empty() ? nullptr : &m_containers.back();
-        const bool tightItem = parent && parent->kind == Container::Item && m_containers.size() >= 2
-                               && m_containers[m_containers.size() - 2].tight;
+        const bool tightItem = parent && parent->kind == Container::Item &&
+                               m_containers.size() >= 2 &&
+                               m_containers[m_containers.size() - 2].tight;
         m_leafBlockFormat = blockFormatOf(style, tightItem ? 0 : m_sheet.blockSpacing);
         m_formats.assign(1, charFormatOf(style));
         m_inLeaf = true;
@@ -618,8 +619,8 @@ void Renderer::enter(cmark_node *node)
             return;
         const QString href = QString::fromUtf8(cmark_node_get_url(node));
         const QString title = QString::fromUtf8(cmark_node_get_title(node));
-        log_debug(QStringLiteral("found element ") + *text + QStringLiteral(", ") + href
-                  + QStringLiteral(", ") + title);
+        log_debug(QStringLiteral("found element ") + *text + QStringLiteral(", ") + href +
+                  QStringLiteral(", ") + title);
         QTextCharFormat format = charFormatOf(m_sheet.link);
         format.setAnchor(true);
         format.setAnchorHref(markdownLinkAnchor(m_result.links.size()));
@@ -667,6 +668,7 @@ void Renderer::enter(cmark_node *node)
         m_cursor.setBlockFormat(blockFormat);
         m_cursor.setBlockCharFormat(charFormat);
         m_blockFresh = false;
+        m_wordLength = 0;
         m_formats.assign(1, charFormat);
         m_leafPending = false;
     }
@@ -704,6 +706,7 @@ void Renderer::exit(cmark_node *node)
     case CMARK_NODE_LIST:
         m_listLevel = m_containers.back().savedListLevel;
         m_containers.pop_back();
+        m_afterBox = true;
         return;
     case CMARK_NODE_ITEM: {
         flushPendingMarker();

@@ -9,8 +9,7 @@
 #include <vector>
 
 // A link of a rendered document, as its click reports it.
-struct MarkdownLink
-{
+struct MarkdownLink {
     QString text;
     QString href;
     QString title; // "" when the Markdown gives none
@@ -19,8 +18,7 @@ struct MarkdownLink
 };
 
 // A picture of a rendered document: an asset path and what it becomes.
-struct MarkdownPicture
-{
+struct MarkdownPicture {
     QString path;
     bool isGif = false;
 
@@ -29,19 +27,17 @@ struct MarkdownPicture
 
 // One piece of the document's column: a run of rich text, or a picture or a horizontal rule
 // between runs.
-struct MarkdownPiece
-{
+struct MarkdownPiece {
     enum Kind { Text, Picture, Rule };
     Kind kind = Text;
     std::unique_ptr<QTextDocument> text; // set for Text only
     // Text only: the run holds a word so long that it must be wrapped anywhere; wrapping it
     // at word boundaries costs time that grows with the square of its length.
     bool breakAnywhere = false;
-    MarkdownPicture picture;             // Picture only
+    MarkdownPicture picture; // Picture only
 };
 
-struct MarkdownRendering
-{
+struct MarkdownRendering {
     std::vector<MarkdownPiece> pieces;
     // Links in document order. A link's text carries the anchor "link:K", K its position here.
     QList<MarkdownLink> links;

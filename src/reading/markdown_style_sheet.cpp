@@ -1,6 +1,7 @@
 #include "markdown_style_sheet.h"
 
-namespace {
+namespace
+{
 
 constexpr qreal bodySize = 18;
 

@@ -6,8 +6,7 @@
 
 // One text style of the document: size in logical pixels, line height as a multiple of the
 // font size (0 keeps the font's natural line height), weight as QFont::Weight.
-struct MarkdownTextStyle
-{
+struct MarkdownTextStyle {
     QString fontFamily;
     qreal fontSize = 18;
     int weight = QFont::Normal;
@@ -19,8 +18,7 @@ struct MarkdownTextStyle
 
 // The typography of a tutorial document. Values that the reader's typography fixes are set
 // by createMarkdownStyleSheet(); everything else derives from the theme.
-struct MarkdownStyleSheet
-{
+struct MarkdownStyleSheet {
     MarkdownTextStyle headings[6];
     MarkdownTextStyle paragraph;
     MarkdownTextStyle link;
@@ -41,8 +39,7 @@ struct MarkdownStyleSheet
 };
 
 // The theme a style sheet is derived from: the theme's font and its text and link colours.
-struct MarkdownTheme
-{
+struct MarkdownTheme {
     QFont font;
     QColor textColor = QColor(0, 0, 0, 0xDD);
     QColor linkColor = QColor(0xFF2196F3);

@@ -88,8 +88,8 @@ void MarkdownWithScrollbarState::update()
         } else if (piece.kind == MarkdownPiece::Rule) {
             entry.insert(QStringLiteral("kind"), QStringLiteral("rule"));
         } else {
-            entry.insert(QStringLiteral("kind"), piece.picture.isGif ? QStringLiteral("gif")
-                                                                     : QStringLiteral("image"));
+            entry.insert(QStringLiteral("kind"),
+                         piece.picture.isGif ? QStringLiteral("gif") : QStringLiteral("image"));
             entry.insert(QStringLiteral("path"), piece.picture.path);
         }
         pieces.append(entry);
@@ -122,8 +122,8 @@ void MarkdownWithScrollbarState::activateLink(const QString &anchor)
 void MarkdownWithScrollbarState::linkTapHandler(const QString &text, const QString &href,
                                                 const QString &title)
 {
-    log_debug(QStringLiteral("click link ") + text + QStringLiteral(", ") + href
-              + QStringLiteral(", ") + title);
+    log_debug(QStringLiteral("click link ") + text + QStringLiteral(", ") + href +
+              QStringLiteral(", ") + title);
     if (!href.startsWith(QLatin1String("related:"))) {
         m_copyDialogHref = href;
         m_copyDialogOpen = true;

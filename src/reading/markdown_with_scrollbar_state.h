@@ -14,7 +14,6 @@
 
 #include "navigation_stack.h"
 
-
 // The state of one Markdown view: the parsed document, what its links do and the copy
 // dialog. The view lays out `pieces` in a column, fills each text piece with fillText() and
 // reports link clicks to activateLink().
@@ -25,7 +24,8 @@ class MarkdownWithScrollbarState : public QObject, public QQmlParserStatus
     QML_ELEMENT
 
     /// The Markdown source of the document.
-    Q_PROPERTY(QString markdownText READ markdownText WRITE setMarkdownText NOTIFY markdownTextChanged)
+    Q_PROPERTY(
+        QString markdownText READ markdownText WRITE setMarkdownText NOTIFY markdownTextChanged)
     /// The theme's font; the typography takes its family.
     Q_PROPERTY(QFont themeFont READ themeFont WRITE setThemeFont NOTIFY themeChanged)
     /// The theme's text colour.

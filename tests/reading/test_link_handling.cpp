@@ -11,7 +11,8 @@
 
 #include <cmark-gfm.h>
 
-namespace {
+namespace
+{
 
 // The first link node of a one-paragraph document.
 cmark_node *firstLink(cmark_node *root)
@@ -64,13 +65,20 @@ void TestLinkHandling::extractTextFromElement_data()
     QTest::addColumn<QString>("markdown");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("plain") << "[hello](u)" << "hello";
-    QTest::newRow("bold word") << "[a **bold** word](u)" << "a bold word";
-    QTest::newRow("nested emphasis") << "[***x** y*](u)" << "x y";
-    QTest::newRow("inline code") << "[run `make -j2` now](u)" << "run make -j2 now";
-    QTest::newRow("picture gives its alt") << "[see ![the *box*](b.png)](u)" << "see the box";
-    QTest::newRow("picture without alt") << "[![](b.png)](u)" << "";
-    QTest::newRow("soft break") << "[two\nlines](u)" << "two lines";
+    QTest::newRow("plain") << "[hello](u)"
+                           << "hello";
+    QTest::newRow("bold word") << "[a **bold** word](u)"
+                               << "a bold word";
+    QTest::newRow("nested emphasis") << "[***x** y*](u)"
+                                     << "x y";
+    QTest::newRow("inline code") << "[run `make -j2` now](u)"
+                                 << "run make -j2 now";
+    QTest::newRow("picture gives its alt") << "[see ![the *box*](b.png)](u)"
+                                           << "see the box";
+    QTest::newRow("picture without alt") << "[![](b.png)](u)"
+                                         << "";
+    QTest::newRow("soft break") << "[two\nlines](u)"
+                                << "two lines";
 }
 
 void TestLinkHandling::extractTextFromElement()
@@ -133,7 +141,8 @@ void TestLinkHandling::relatedLink()
 
     QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("click link t, ") + href + ", x"));
     if (opened > 0)
-        QTest::ignoreMessage(QtDebugMsg, qPrintable("open a related page " + QString::number(opened)));
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable("open a related page " + QString::number(opened)));
     else
         QTest::ignoreMessage(QtDebugMsg, qPrintable("invalid related index: " + href));
     state.linkTapHandler(QStringLiteral("t"), href, QStringLiteral("x"));

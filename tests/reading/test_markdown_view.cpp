@@ -8,15 +8,16 @@
 #include <QTextBlock>
 #include <QTextTable>
 
-namespace {
+namespace
+{
 
 MarkdownRendering render(const QString &markdown)
 {
     return renderMarkdown(markdown, createMarkdownStyleSheet({}));
 }
 
-// The text of all pieces, pictures as "[path]", rules as "---": blocks end in "\n", line breaks inside a
-// block stay U+2028, table and box boundaries are dropped.
+// The text of all pieces, pictures as "[path]", rules as "---": blocks end in "\n", line breaks
+// inside a block stay U+2028, table and box boundaries are dropped.
 QString flattened(const MarkdownRendering &rendering)
 {
     QStringList parts;
@@ -82,7 +83,10 @@ void TestMarkdownView::styleSheet()
         QCOMPARE(sheet.headings[level].weight, int(QFont::Bold));
         QCOMPARE(sheet.headings[level].color, defaults.headings[level].color);
     }
-    struct Row { const MarkdownTextStyle &style, &fallback; qreal size, lineHeight; };
+    struct Row {
+        const MarkdownTextStyle &style, &fallback;
+        qreal size, lineHeight;
+    };
     const Row rows[] = {{sheet.paragraph, defaults.paragraph, 18, 1.6},
                         {sheet.link, defaults.link, 18, 1.6},
                         {sheet.code, defaults.code, 16.2, 1.25},
@@ -119,25 +123,29 @@ void TestMarkdownView::picture_data()
     QTest::addColumn<bool>("isGif");
     QTest::addColumn<QString>("logLine");
 
-    QTest::newRow("gif in a folder") << "![a](assets/x/a.gif)" << "assets/x/a.gif" << true
-                                     << "build markdown img assets/x/a.gif, null, a";
-    QTest::newRow("capital GIF keeps its case") << "![](a.GIF)" << "a.GIF" << true
-                                                << "build markdown img a.GIF, null, ";
-    QTest::newRow("gif without a dot") << "![](x/agif)" << "x/agif" << true
-                                       << "build markdown img x/agif, null, ";
-    QTest::newRow("png is an asset image") << "![p](a.png \"T\")" << "a.png" << false
-                                           << "build markdown img a.png, T, p";
-    QTest::newRow("leading slash dropped") << "![](/assets/a.png)" << "assets/a.png" << false
-                                           << "build markdown img assets/a.png, null, ";
-    QTest::newRow("fragment dropped") << "![](a.gif#200x100)" << "a.gif" << true
-                                      << "build markdown img a.gif, null, ";
-    QTest::newRow("query dropped") << "![](a.png?v=2#x)" << "a.png" << false
-                                   << "build markdown img a.png, null, ";
-    QTest::newRow("percent-decoded") << "![](my%20dir/%E7%AE%B1.png)" << "my dir/箱.png" << false
-                                     << "build markdown img my dir/箱.png, null, ";
+    QTest::newRow("gif in a folder")
+        << "![a](assets/x/a.gif)"
+        << "assets/x/a.gif" << true << "build markdown img assets/x/a.gif, null, a";
+    QTest::newRow("capital GIF keeps its case")
+        << "![](a.GIF)"
+        << "a.GIF" << true << "build markdown img a.GIF, null, ";
+    QTest::newRow("gif without a dot") << "![](x/agif)"
+                                       << "x/agif" << true << "build markdown img x/agif, null, ";
+    QTest::newRow("png is an asset image") << "![p](a.png \"T\")"
+                                           << "a.png" << false << "build markdown img a.png, T, p";
+    QTest::newRow("leading slash dropped")
+        << "![](/assets/a.png)"
+        << "assets/a.png" << false << "build markdown img assets/a.png, null, ";
+    QTest::newRow("fragment dropped") << "![](a.gif#200x100)"
+                                      << "a.gif" << true << "build markdown img a.gif, null, ";
+    QTest::newRow("query dropped") << "![](a.png?v=2#x)"
+                                   << "a.png" << false << "build markdown img a.png, null, ";
+    QTest::newRow("percent-decoded")
+        << "![](my%20dir/%E7%AE%B1.png)"
+        << "my dir/箱.png" << false << "build markdown img my dir/箱.png, null, ";
     QTest::newRow("web address keeps only its path")
-        << "![w](https://example.com/assets/a.png)" << "assets/a.png" << false
-        << "build markdown img assets/a.png, null, w";
+        << "![w](https://example.com/assets/a.png)"
+        << "assets/a.png" << false << "build markdown img assets/a.png, null, w";
 }
 
 void TestMarkdownView::picture()
@@ -148,8 +156,8 @@ void TestMarkdownView::picture()
     QFETCH(QString, logLine);
 
     QTest::ignoreMessage(QtDebugMsg, qPrintable(logLine));
-    const MarkdownRendering rendering = render(QStringLiteral("before ") + markdown
-                                              + QStringLiteral(" after"));
+    const MarkdownRendering rendering =
+        render(QStringLiteral("before ") + markdown + QStringLiteral(" after"));
     QCOMPARE(rendering.pieces.size(), size_t(3));
     QCOMPARE(rendering.pieces[1].picture, (MarkdownPicture{path, isGif}));
     QCOMPARE(flattened(rendering), QStringLiteral("before |[%1]| after").arg(path));
@@ -161,20 +169,32 @@ void TestMarkdownView::documentStructure_data()
     QTest::addColumn<QString>("text");
 
     const QString ls(QChar::LineSeparator);
-    QTest::newRow("soft break becomes a space") << "one  \ntwo\nthree" << "one" + ls + "two three";
-    QTest::newRow("block quote keeps its line breaks") << "> one\n> two" << "one" + ls + "two";
-    QTest::newRow("inline html is text") << "a <b>bold</b> c" << "a <b>bold</b> c";
-    QTest::newRow("html block is text") << "<div>\nx\n</div>" << "<div>" + ls + "x" + ls + "</div>";
-    QTest::newRow("strikethrough and autolink") << "~~old~~ www.example.com" << "old www.example.com";
-    QTest::newRow("task list") << "- [ ] open\n- [x] done" << "\u2610 open\n\u2611 done";
-    QTest::newRow("ordered list keeps its start") << "3. c\n4. d" << "3. c\n4. d";
-    QTest::newRow("nested list") << "- a\n  - b" << "\u2022 a\n\u25E6 b";
-    QTest::newRow("item starting with a list") << "- - x" << "\u2022 \n\u25E6 x";
-    QTest::newRow("numbering survives a picture")
-        << "1. a ![](p.png)\n2. b" << "1. a |[p.png]|2. b";
-    QTest::newRow("code block lines") << "```\nint a;\nint b;\n```" << "int a;\nint b;";
-    QTest::newRow("rule between paragraphs") << "a\n\n---\n\nb" << "a|---|b";
-    QTest::newRow("picture inside a link is not drawn") << "[![alt](p.png)](u)" << "alt";
+    QTest::newRow("soft break becomes a space") << "one  \ntwo\nthree"
+                                                << "one" + ls + "two three";
+    QTest::newRow("block quote keeps its line breaks") << "> one\n> two"
+                                                       << "one" + ls + "two";
+    QTest::newRow("inline html is text") << "a <b>bold</b> c"
+                                         << "a <b>bold</b> c";
+    QTest::newRow("html block is text") << "<div>\nx\n</div>"
+                                        << "<div>" + ls + "x" + ls + "</div>";
+    QTest::newRow("strikethrough and autolink") << "~~old~~ www.example.com"
+                                                << "old www.example.com";
+    QTest::newRow("task list") << "- [ ] open\n- [x] done"
+                               << "\u2610 open\n\u2611 done";
+    QTest::newRow("ordered list keeps its start") << "3. c\n4. d"
+                                                  << "3. c\n4. d";
+    QTest::newRow("nested list") << "- a\n  - b"
+                                 << "\u2022 a\n\u25E6 b";
+    QTest::newRow("item starting with a list") << "- - x"
+                                               << "\u2022 \n\u25E6 x";
+    QTest::newRow("numbering survives a picture") << "1. a ![](p.png)\n2. b"
+                                                  << "1. a |[p.png]|2. b";
+    QTest::newRow("code block lines") << "```\nint a;\nint b;\n```"
+                                      << "int a;\nint b;";
+    QTest::newRow("rule between paragraphs") << "a\n\n---\n\nb"
+                                             << "a|---|b";
+    QTest::newRow("picture inside a link is not drawn") << "[![alt](p.png)](u)"
+                                                        << "alt";
 }
 
 void TestMarkdownView::documentStructure()
@@ -213,8 +233,7 @@ void TestMarkdownView::tableCells()
     QCOMPARE(table->rows(), 3);
     QCOMPARE(table->columns(), 2);
     QCOMPARE(table->cellAt(2, 1).firstCursorPosition().block().text(), QStringLiteral("4"));
-    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().blockFormat().alignment(),
-             Qt::AlignRight);
+    QCOMPARE(table->cellAt(0, 1).firstCursorPosition().blockFormat().alignment(), Qt::AlignRight);
     QCOMPARE(rendering.pieces[1].picture, (MarkdownPicture{QStringLiteral("p.gif"), true}));
 }
 
@@ -248,11 +267,13 @@ void TestMarkdownView::hostileDocument_data()
     for (int depth = 0; depth < 5000; ++depth)
         lists += QString(depth * 2, QLatin1Char(' ')) + QStringLiteral("- level\n");
     QTest::newRow("thousands of nested list levels") << lists << "level" << false;
-    QTest::newRow("list markers on one line") << QString(10000, QLatin1Char('-')).replace(
-        QLatin1String("-"), QLatin1String("- ")) + QStringLiteral("x") << "x" << false;
+    QTest::newRow("list markers on one line")
+        << QString(10000, QLatin1Char('-')).replace(QLatin1String("-"), QLatin1String("- ")) +
+               QStringLiteral("x")
+        << "x" << false;
     QTest::newRow("very long line") << QString(2'000'000, QLatin1Char('w')) << "www" << true;
-    QTest::newRow("long line of Chinese text") << QStringLiteral("中文").repeated(20000) << "中文"
-                                               << false;
+    QTest::newRow("long line of Chinese text")
+        << QStringLiteral("中文").repeated(20000) << "中文" << false;
     QString big;
     while (big.size() < 5'000'000)
         big += QStringLiteral("Paragraph with *emphasis* and a [link](related:1).\n\n");
@@ -261,10 +282,11 @@ void TestMarkdownView::hostileDocument_data()
     for (int row = 0; row < 2500; ++row)
         table += QStringLiteral("|1|2|3|4|\n");
     QTest::newRow("ten thousand table cells") << table << "4" << false;
+    // Twenty thousand "[" are one word.
     QTest::newRow("pathological emphasis")
-        << QStringLiteral("*a **a ").repeated(20000) + QStringLiteral("[").repeated(20000)
-               + QStringLiteral("_b").repeated(20000)
-        << "a" << false;
+        << QStringLiteral("*a **a ").repeated(20000) + QStringLiteral("[").repeated(20000) +
+               QStringLiteral("_b").repeated(20000)
+        << "a" << true;
 }
 
 void TestMarkdownView::hostileDocument()
@@ -275,8 +297,9 @@ void TestMarkdownView::hostileDocument()
     const MarkdownRendering rendering = render(markdown);
     QVERIFY(!rendering.pieces.empty());
     QVERIFY(flattened(rendering).contains(expectedText));
-    const bool anyBreaksAnywhere = std::any_of(rendering.pieces.begin(), rendering.pieces.end(),
-                                               [](const auto &piece) { return piece.breakAnywhere; });
+    const bool anyBreaksAnywhere =
+        std::any_of(rendering.pieces.begin(), rendering.pieces.end(),
+                    [](const auto &piece) { return piece.breakAnywhere; });
     QCOMPARE(anyBreaksAnywhere, breakAnywhere);
 }
 

@@ -55,7 +55,9 @@ void TestMarkdownViewQml::buildsTheWholeDocument()
     }
     QCOMPARE(texts.size(), 2);
     auto plainText = [](QQuickItem *edit) {
-        return edit->property("textDocument").value<QQuickTextDocument *>()->textDocument()
+        return edit->property("textDocument")
+            .value<QQuickTextDocument *>()
+            ->textDocument()
             ->toPlainText();
     };
     QCOMPARE(plainText(texts[0]), QStringLiteral("Title\nSee the site."));
