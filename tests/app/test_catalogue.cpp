@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "asset_bundle.h"
+#include "catalogue_fixture.h"
 #include "pending_result.h"
 #include "tutorial_catalogue.h"
 #include "tutorial_info.h"
@@ -16,16 +17,8 @@ private:
     // catalogue at all when `bytes` is null) and waits for its end.
     PendingResult *load(const QByteArray &bytes)
     {
-        tuts().clear();
-        m_dir.reset(new QTemporaryDir);
-        if (!bytes.isNull()) {
-            QDir(m_dir->path()).mkpath(QStringLiteral("assets/tutorials"));
-            QFile file(m_dir->filePath(QStringLiteral("assets/tutorials/tlist.json")));
-            file.open(QIODevice::WriteOnly);
-            file.write(bytes);
-        }
-        m_bundle.reset(new AssetBundle(m_dir->path()));
-        PendingResult *result = catalogue::loadtlist(m_bundle.get());
+        m_fixture.reset(bytes);
+        PendingResult *result = catalogue::loadtlist(m_fixture.bundle.get());
         if (!result->isFinished()) {
             QSignalSpy finished(result, &PendingResult::finished);
             finished.wait(2000);
@@ -33,8 +26,7 @@ private:
         return result;
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<AssetBundle> m_bundle;
+    CatalogueFixture m_fixture;
 
 private Q_SLOTS:
     void loadsEntriesInOrder_data()
@@ -129,17 +121,10 @@ private Q_SLOTS:
 
     void loadIsAsynchronous()
     {
-        tuts().clear();
-        QTemporaryDir dir;
-        QDir(dir.path()).mkpath(QStringLiteral("assets/tutorials"));
-        QFile file(dir.filePath(QStringLiteral("assets/tutorials/tlist.json")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"([{"content":"a","title":"A","desc":""}])");
-        file.close();
-        AssetBundle bundle(dir.path());
+        m_fixture.reset(R"([{"content":"a","title":"A","desc":""}])");
         QTest::ignoreMessage(QtDebugMsg, "loading assets/tutorials/tlist.json ");
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^ tlist loaded")));
-        PendingResult *result = catalogue::loadtlist(&bundle);
+        PendingResult *result = catalogue::loadtlist(m_fixture.bundle.get());
         QCOMPARE(result->status(), PendingResult::Pending);
         QVERIFY(tuts().isEmpty());
         QTRY_COMPARE(result->status(), PendingResult::Succeeded);

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "asset_bundle.h"
+#include "catalogue_fixture.h"
 #include "tutorial_info.h"
 
 Q_IMPORT_QML_PLUGIN(TesserinePlugin)
@@ -39,7 +40,7 @@ class TestHomePage : public QObject
 private:
     std::unique_ptr<QQuickItem> showHomePage(QQuickWindow *window)
     {
-        QQmlComponent component(&m_engine);
+        QQmlComponent component(m_engine.get());
         component.setData("import Tesserine\nMyApp { width: 400; height: 300 }", QUrl());
         std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));
         if (!page)
@@ -51,25 +52,18 @@ private:
 
     void useBundle(const QByteArray &catalogue)
     {
-        tuts().clear();
-        m_dir.reset(new QTemporaryDir);
-        if (!catalogue.isNull()) {
-            QDir(m_dir->path()).mkpath(QStringLiteral("assets/tutorials"));
-            QFile file(m_dir->filePath(QStringLiteral("assets/tutorials/tlist.json")));
-            file.open(QIODevice::WriteOnly);
-            file.write(catalogue);
-        }
-        m_bundle.reset(new AssetBundle(m_dir->path()));
-        AssetBundle::setDefaultBundle(m_bundle.get());
+        // A new engine per page, so that its singletons see this test's bundle.
+        m_engine.reset();
+        m_fixture.reset(catalogue);
+        AssetBundle::setDefaultBundle(m_fixture.bundle.get());
+        m_engine.reset(new QQmlEngine);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
 
-    QQmlEngine m_engine;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<AssetBundle> m_bundle;
+    std::unique_ptr<QQmlEngine> m_engine;
+    CatalogueFixture m_fixture;
 
 private Q_SLOTS:
-    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
-
     void showsLoadingThenCards()
     {
         useBundle(R"([{"content":"assets/t/a","title":"Alpha","desc":""},
