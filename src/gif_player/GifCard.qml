@@ -34,7 +34,7 @@ Item {
                                           ? card.innerWidth / image.implicitWidth : 1
             anchors.horizontalCenter: parent.horizontalCenter
             width: image.status === 2 ? image.width
-                                      : image.status === 1 ? Math.min(errorText.implicitWidth, card.innerWidth) : 50
+                                      : image.status === 1 ? card.innerWidth : 50
             height: image.status === 2 ? image.height
                                        : image.status === 1 ? errorText.implicitHeight : 50
 
