@@ -111,19 +111,11 @@ Item {
                         }
                     }
 
-                    Flow {
+                    CentredWrap {
                         id: controls
                         readonly property real lineHeight: 36
-                        // As wide as the controls on one line when they fit, so that the
-                        // line is centred; wider rows wrap.
-                        readonly property real oneLineWidth: {
-                            let total = -spacing
-                            for (let i = 0; i < children.length; ++i)
-                                total += children[i].width + spacing
-                            return total
-                        }
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: Math.min(parent.width, oneLineWidth)
+                        width: parent.width
+                        height: implicitHeight
                         spacing: 4
 
                         GifControlButton {
