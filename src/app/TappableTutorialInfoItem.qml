@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
+import Qt5Compat.GraphicalEffects
 import Tesserine
 
 // One grid cell: a raised card with the stretched 16 : 9 cover and the numbered title.
@@ -42,8 +43,16 @@ Item {
             layer.effect: ElevationEffect { elevation: 1 }
         }
 
+        // The content is clipped to the card's rounded shape, with anti-aliased corners.
         contentItem: Item {
-            clip: true
+            layer.enabled: true
+            layer.effect: OpacityMask {
+                maskSource: Rectangle {
+                    width: card.width
+                    height: card.height
+                    radius: 4
+                }
+            }
             TutorialInfoContent {
                 anchors.fill: parent
                 label: cell.label
