@@ -41,7 +41,6 @@ Drawer {
                     objectName: "drawerRow"
                     width: parent.width
                     height: 48
-                    highlighted: row.isCurrent
                     leftPadding: 8
                     onClicked: tutorials.openFromDrawer(row.index)
                     contentItem: Row {
