@@ -123,6 +123,8 @@ private:
     void prepareOutput();
     void startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &charFormat);
     void flushPendingMarker();
+    // Gives the fresh block the formats, or starts a new block with them.
+    void beginBlock(const QTextBlockFormat &blockFormat, const QTextCharFormat &charFormat);
     void ensureLeafBlock();
     void insertText(const QString &text);
     void insertRaw(const QString &text, const QTextCharFormat &format);
@@ -277,6 +279,14 @@ void Renderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &c
         blockFormat.setTextIndent(-QFontMetricsF(fontOf(markerStyle)).horizontalAdvance(marker));
     }
 
+    beginBlock(blockFormat, charFormat);
+    m_wordLength = 0;
+    if (withMarker)
+        m_cursor.insertText(marker, markerFormat);
+}
+
+void Renderer::beginBlock(const QTextBlockFormat &blockFormat, const QTextCharFormat &charFormat)
+{
     if (m_blockFresh) {
         m_cursor.setBlockFormat(blockFormat);
         m_cursor.setBlockCharFormat(charFormat);
@@ -284,9 +294,6 @@ void Renderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &c
         m_cursor.insertBlock(blockFormat, charFormat);
     }
     m_blockFresh = false;
-    m_wordLength = 0;
-    if (withMarker)
-        m_cursor.insertText(marker, markerFormat);
 }
 
 void Renderer::flushPendingMarker()
@@ -306,13 +313,7 @@ void Renderer::flushPendingMarker()
     const QString marker = item.marker + QLatin1Char(' ');
     blockFormat.setTextIndent(-QFontMetricsF(fontOf(style)).horizontalAdvance(marker));
     const QTextCharFormat charFormat = charFormatOf(style);
-    if (m_blockFresh) {
-        m_cursor.setBlockFormat(blockFormat);
-        m_cursor.setBlockCharFormat(charFormat);
-    } else {
-        m_cursor.insertBlock(blockFormat, charFormat);
-    }
-    m_blockFresh = false;
+    beginBlock(blockFormat, charFormat);
     m_cursor.insertText(marker, charFormat);
     m_pendingItem = -1;
     m_listLevel = savedLevel;
