@@ -14,54 +14,32 @@
 #include <QFile>
 #include <QImageReader>
 
-#include <gif_lib.h>
 
 #include <cstring>
 #include <vector>
 
 #include "gif_decoder.h"
+#include "synthetic_gif.h"
 
 namespace
 {
-
-int writeToByteArray(GifFileType *gif, const GifByteType *data, int length)
-{
-    static_cast<QByteArray *>(gif->UserData)->append(reinterpret_cast<const char *>(data), length);
-    return length;
-}
 
 // A 480 x 360 animation of 60 frames with a 256-colour palette: moving diagonal bands,
 // so that the LZW data is neither trivial nor noise, like a screen recording of a drawing.
 QByteArray generatedGif()
 {
-    constexpr int width = 480, height = 360, frames = 60;
-    QByteArray bytes;
-    int error = 0;
-    GifFileType *gif = EGifOpen(&bytes, writeToByteArray, &error);
-    ColorMapObject *palette = GifMakeMapObject(256, nullptr);
-    for (int i = 0; i < 256; ++i)
-        palette->Colors[i] = GifColorType{GifByteType(i), GifByteType(255 - i), GifByteType(i * 7)};
-    EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, width, height, 8, 0, palette);
-    std::vector<GifPixelType> line(width);
-    for (int f = 0; f < frames; ++f) {
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.DelayTime = 4;
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        GifByteType extension[4];
-        EGifGCBToExtension(&control, extension);
-        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
-        EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x)
-                line[size_t(x)] = GifPixelType(((x + y + f * 4) / 6) % 64 + (y / 90) * 64);
-            EGifPutLine(gif, line.data(), width);
-        }
-    }
-    EGifCloseFile(gif, &error);
-    GifFreeMapObject(palette);
-    return bytes;
+    SyntheticGif gif;
+    gif.width = 480;
+    gif.height = 360;
+    gif.frames = 60;
+    gif.paletteColour = [](int i) {
+        return GifColorType{GifByteType(i), GifByteType(255 - i), GifByteType(i * 7)};
+    };
+    gif.delayCentiseconds = [](int) { return 4; };
+    gif.pixel = [](int x, int y, int f) {
+        return GifPixelType(((x + y + f * 4) / 6) % 64 + (y / 90) * 64);
+    };
+    return gif.write();
 }
 
 void decodeWithOurLoader(benchmark::State &state, const QByteArray &bytes)

@@ -15,7 +15,6 @@
 #include <QMovie>
 #include <QTimer>
 
-#include <gif_lib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +22,7 @@
 
 #include "gif_controller.h"
 #include "gif_decoder.h"
+#include "synthetic_gif.h"
 
 namespace
 {
@@ -31,49 +31,19 @@ constexpr int kSteps = 60;
 // Frame delays in 1/100 s, cycled: a mix of the short and long frames tutorials use.
 constexpr int kDelays[] = {4, 6, 3, 8, 5, 12};
 
-int writeToByteArray(GifFileType *gif, const GifByteType *data, int length)
-{
-    static_cast<QByteArray *>(gif->UserData)->append(reinterpret_cast<const char *>(data), length);
-    return length;
-}
-
 QByteArray playbackGif()
 {
-    constexpr int width = 320, height = 240, frames = 12;
-    QByteArray bytes;
-    int error = 0;
-    GifFileType *gif = EGifOpen(&bytes, writeToByteArray, &error);
-    ColorMapObject *palette = GifMakeMapObject(256, nullptr);
-    for (int i = 0; i < 256; ++i)
-        palette->Colors[i] = GifColorType{GifByteType(i), GifByteType(i / 2), GifByteType(255 - i)};
-    EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, width, height, 8, 0, palette);
-    // Loop forever (QMovie plays a GIF without this extension only once).
-    static const GifByteType netscape[] = "NETSCAPE2.0";
-    static const GifByteType loopForever[] = {1, 0, 0};
-    EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
-    EGifPutExtensionBlock(gif, 11, netscape);
-    EGifPutExtensionBlock(gif, 3, loopForever);
-    EGifPutExtensionTrailer(gif);
-    std::vector<GifPixelType> line(width);
-    for (int f = 0; f < frames; ++f) {
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.DelayTime = kDelays[f % std::size(kDelays)];
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        GifByteType extension[4];
-        EGifGCBToExtension(&control, extension);
-        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
-        EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x)
-                line[size_t(x)] = GifPixelType((x * 3 + y + f * 9) % 256);
-            EGifPutLine(gif, line.data(), width);
-        }
-    }
-    EGifCloseFile(gif, &error);
-    GifFreeMapObject(palette);
-    return bytes;
+    SyntheticGif gif;
+    gif.width = 320;
+    gif.height = 240;
+    gif.frames = 12;
+    gif.loopForever = true;
+    gif.paletteColour = [](int i) {
+        return GifColorType{GifByteType(i), GifByteType(i / 2), GifByteType(255 - i)};
+    };
+    gif.delayCentiseconds = [](int f) { return kDelays[size_t(f) % std::size(kDelays)]; };
+    gif.pixel = [](int x, int y, int f) { return GifPixelType((x * 3 + y + f * 9) % 256); };
+    return gif.write();
 }
 
 // Arrival times of frame changes (microseconds after the start) against the ideal ones.
