@@ -9,16 +9,12 @@ Item {
 
     required property PendingResult result
     property Component succeededComponent
-    // The GIF view shows its indicator in a 50 × 50 box; pages let it fill the space.
-    property real indicatorBoxSize: -1
 
     readonly property int status: result ? result.status : PendingResult.Pending
 
     LoadingPlaceholder {
         visible: root.status === PendingResult.Pending
         anchors.centerIn: parent
-        width: root.indicatorBoxSize > 0 ? root.indicatorBoxSize : implicitWidth
-        height: root.indicatorBoxSize > 0 ? root.indicatorBoxSize : implicitHeight
     }
 
     Text {
