@@ -52,16 +52,15 @@ Page {
         }
     }
 
+    // The document's text, read once per run and shared by every page of this tutorial.
+    readonly property PendingResult markdownLoad: Assets.loadText(markdownPath)
+
     PendingView {
         anchors.fill: parent
-        result: Assets.loadText(page.markdownPath)
+        result: page.markdownLoad
         succeededComponent: MarkdownWithScrollbar {
-            markdownText: page.markdownText()
+            markdownText: page.markdownLoad.value
         }
-    }
-
-    function markdownText() {
-        return Assets.loadText(page.markdownPath).value
     }
 
     TutsListDrawer {
