@@ -25,13 +25,28 @@ QVariant TutorialListModel::data(const QModelIndex &index, int role) const
         return {};
     const TutorialInfo &info = tuts().at(index.row());
     switch (role) {
-    case TitleRole: return info.title;
-    case LabelRole: return label(index.row(), info.title);
-    case CoverPathRole: return info.coverPath;
-    case MarkdownPathRole: return info.markdownPath;
-    case IsCurrentRole: return info.title == m_currentTitle;
-    default: return {};
+    case TitleRole:
+        return info.title;
+    case LabelRole:
+        return label(index.row(), info.title);
+    case CoverPathRole:
+        return info.coverPath;
+    case MarkdownPathRole:
+        return info.markdownPath;
+    case IsCurrentRole:
+        return info.title == m_currentTitle;
+    default:
+        return {};
     }
+}
+
+int TutorialListModel::firstCurrentRow() const
+{
+    for (int row = 0; row < m_rows && row < tuts().size(); ++row) {
+        if (tuts().at(row).title == m_currentTitle)
+            return row;
+    }
+    return -1;
 }
 
 QHash<int, QByteArray> TutorialListModel::roleNames() const

@@ -12,7 +12,8 @@ class TutorialListModel : public QAbstractListModel
     QML_ELEMENT
 
     /// Title of the tutorial on the page that shows this list; empty on the home page.
-    Q_PROPERTY(QString currentTitle READ currentTitle WRITE setCurrentTitle NOTIFY currentTitleChanged)
+    Q_PROPERTY(
+        QString currentTitle READ currentTitle WRITE setCurrentTitle NOTIFY currentTitleChanged)
 
 public:
     enum Role {
@@ -36,6 +37,9 @@ public:
     void setCurrentTitle(const QString &title);
 
     Q_INVOKABLE void refresh();
+
+    // The first row whose title is the current one, or -1 when no row is current.
+    Q_INVOKABLE int firstCurrentRow() const;
 
     // A tap on a home-page card: logs "Card was tapped" and opens the tutorial's page.
     Q_INVOKABLE void openFromCard(int row);

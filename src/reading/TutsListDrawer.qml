@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tesserine
 
@@ -7,14 +8,25 @@ import Tesserine
 // page beside it closes it.
 Drawer {
     id: drawer
+    objectName: "tutorialDrawer"
     property string currentTitle
 
     edge: Qt.LeftEdge
+    // Not interactive: no edge drag opens it and a drag on it neither moves nor closes it.
+    // That also switches off the standard ways of closing it from outside, which the
+    // drawer restores itself: a press on the dimmed page and Escape.
     interactive: false
     modal: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: Popup.NoAutoClose
     width: Math.min(304, parent ? parent.width * 0.85 : 304)
     Material.elevation: 16
+
+    // The current tutorial's row is in view whenever the drawer opens.
+    onAboutToShow: {
+        const current = tutorials.firstCurrentRow()
+        if (current >= 0)
+            list.positionViewAtIndex(current, ListView.Contain)
+    }
 
     TutorialListModel {
         id: tutorials
@@ -22,8 +34,26 @@ Drawer {
         onDrawerCloseRequested: drawer.close()
     }
 
+    Shortcut {
+        sequences: [StandardKey.Cancel]
+        enabled: drawer.visible
+        onActivated: drawer.close()
+    }
+
     contentItem: ScrollFrame {
         flickable: list
+        // A press outside the drawer closes it. The overlay reports every press while the
+        // drawer is shown, the drawer's own included, so the pointer's place decides.
+        HoverHandler {
+            id: pointerOnDrawer
+        }
+        Connections {
+            target: drawer.visible ? list.Overlay.overlay : null
+            function onPressed() {
+                if (!pointerOnDrawer.hovered)
+                    drawer.close()
+            }
+        }
         ListView {
             id: list
             anchors.fill: parent
@@ -38,19 +68,21 @@ Drawer {
                 width: list.width
 
                 ItemDelegate {
+                    id: rowButton
                     objectName: "drawerRow"
                     width: parent.width
                     height: 48
-                    leftPadding: 8
                     onClicked: tutorials.openFromDrawer(row.index)
+                    // Only the current row has a leading element, the arrow, in a slot at
+                    // least 30 wide; the label follows it with no gap.
                     contentItem: Row {
                         spacing: 0
                         Item {
-                            width: row.isCurrent ? Math.max(30, arrow.implicitWidth) : 30
+                            visible: row.isCurrent
+                            width: Math.max(30, arrow.implicitWidth)
                             height: parent.height
                             Label {
                                 id: arrow
-                                visible: row.isCurrent
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: Icons.arrowRight
                                 font.family: Icons.family
@@ -59,8 +91,9 @@ Drawer {
                             }
                         }
                         Label {
+                            objectName: "drawerRowLabel"
                             anchors.verticalCenter: parent.verticalCenter
-                            width: row.width - 38 - (row.isCurrent ? Math.max(0, arrow.implicitWidth - 30) : 0)
+                            width: rowButton.availableWidth - (row.isCurrent ? Math.max(30, arrow.implicitWidth) : 0)
                             text: row.label
                             font.pixelSize: 18
                             font.italic: row.isCurrent
@@ -84,7 +117,8 @@ Drawer {
         }
     }
 
-    // Takes horizontal drags that start on the drawer away from the page frame.
+    // Takes horizontal drags that start on the drawer away from its rows, so that a drag
+    // along a row does not end as a tap on it.
     DragHandler {
         target: null
         xAxis.enabled: true
