@@ -1,5 +1,6 @@
 # Application shell: start-up, log service, asset bundle, catalogue, home page, scroll frame.
 set(APP_SOURCES
+  app/app_fonts.h app/app_fonts.cpp
   app/logservice.h app/logservice.cpp
   app/pending_result.h app/pending_result.cpp
   app/asset_bundle.h app/asset_bundle.cpp

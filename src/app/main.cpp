@@ -1,5 +1,3 @@
-#include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
@@ -7,28 +5,12 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "app_fonts.h"
 #include "asset_bundle.h"
 #include "asset_image_provider.h"
 #include "fetch_gif.h"
 
 Q_IMPORT_QML_PLUGIN(TesserinePlugin)
-
-namespace {
-
-void loadFonts()
-{
-    for (const char *font : {":/fonts/NotoSans-Regular.ttf", ":/fonts/NotoSans-Bold.ttf",
-                             ":/fonts/NotoSans-Italic.ttf", ":/fonts/NotoSans-BoldItalic.ttf",
-                             ":/fonts/MaterialIcons-Regular.ttf"})
-        QFontDatabase::addApplicationFont(QString::fromLatin1(font));
-    // "NotoSans" is the application's font family: the packaged Noto Sans, with the
-    // system's Noto Sans CJK for Chinese text.
-    QFont::insertSubstitutions(QStringLiteral("NotoSans"),
-                               {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans CJK SC")});
-    QGuiApplication::setFont(QFont(QStringLiteral("NotoSans")));
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -37,7 +19,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    loadFonts();
+    useApplicationFonts();
 
     AssetBundle *bundle = AssetBundle::defaultBundle();
     setGifAssetReader([bundle](const QString &path, QByteArray *bytes, QString *errorText) {

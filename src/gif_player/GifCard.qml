@@ -78,16 +78,13 @@ Item {
             Rectangle {
                 id: panel
                 width: parent.width
-                height: panelColumn.implicitHeight + 8
+                height: panelColumn.implicitHeight
                 radius: 4
                 color: "white"
 
                 Column {
                     id: panelColumn
-                    x: 4
-                    y: 4
-                    width: parent.width - 8
-                    spacing: 4
+                    width: parent.width
 
                     Loader {
                         objectName: "rangeRow"
@@ -95,10 +92,11 @@ Item {
                         active: card.cardState.frameCount > 2
                         visible: active
                         sourceComponent: RowLayout {
-                            spacing: 4
+                            spacing: 0
 
                             GifTextBox {
-                                Layout.preferredWidth: 130
+                                objectName: "rangeBox"
+                                minimumWidth: 130
                                 text: card.cardState.rangeText
                             }
                             FrameRangeSlider {
@@ -169,12 +167,15 @@ Item {
                             }
                         }
                         Item {
-                            width: 90
+                            width: currentFrameBox.implicitWidth
                             height: controls.lineHeight
 
                             GifTextBox {
+                                id: currentFrameBox
+                                objectName: "currentFrameBox"
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width
+                                width: implicitWidth
+                                minimumWidth: 90
                                 text: card.cardState.currentFrameText
                             }
                         }

@@ -1,21 +1,33 @@
 import QtQuick
 import QtQuick.Controls.Material
 
-// A line of text of the GIF card's panel: centred, at 1.2 times the normal size, inside a
-// 2-wide outline with rounded corners.
+// A line of text of the GIF card's panel: centred, at 1.2 times the theme's body text size,
+// inside a 2-wide outline with rounded corners. The box is `minimumWidth` wide, and grows
+// just enough when its text would not fit inside the outline (large frame numbers).
 Rectangle {
+    id: box
     property alias text: label.text
+    property real minimumWidth: 0
+    // The theme's normal body text size, as any label of the theme has it.
+    readonly property real bodyPixelSize: bodyText.font.pixelSize
 
+    implicitWidth: Math.max(minimumWidth, label.implicitWidth + 2 * border.width)
     implicitHeight: label.implicitHeight + 8
     radius: 4
     border.width: 2
     border.color: "#E0E0E0"
     color: "transparent"
 
-    Text {
+    Label {
+        id: bodyText
+        visible: false
+    }
+
+    Label {
         id: label
+        objectName: "gifTextBoxLabel"
         anchors.centerIn: parent
-        font.pointSize: Qt.application.font.pointSize * 1.2
+        font.pixelSize: Math.round(box.bodyPixelSize * 1.2)
         color: Material.foreground
     }
 }

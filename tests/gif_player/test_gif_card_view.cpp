@@ -5,6 +5,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 
+#include "app_fonts.h"
 #include "fetch_gif.h"
 #include "gif_card_state.h"
 #include "virtual_scheduler.h"
@@ -36,6 +37,48 @@ class TestGifCardView : public QObject
     }
 
 private Q_SLOTS:
+    void panelTextFitsInsideItsOutline_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("minimumWidth");
+        QTest::newRow("range 1~6") << QStringLiteral(" 范围：1~6 ") << 130;
+        QTest::newRow("range 106~181") << QStringLiteral(" 范围：106~181 ") << 130;
+        QTest::newRow("range 1000~9999") << QStringLiteral(" 范围：1000~9999 ") << 130;
+        QTest::newRow("current 1") << QStringLiteral(" 当前：1 ") << 90;
+        QTest::newRow("current 179") << QStringLiteral(" 当前：179 ") << 90;
+        QTest::newRow("current 9999") << QStringLiteral(" 当前：9999 ") << 90;
+    }
+
+    // The range and current-frame boxes keep their width while the text fits, and grow just
+    // enough to keep a long frame number inside the outline.
+    void panelTextFitsInsideItsOutline()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, minimumWidth);
+        QQmlComponent component(m_engine);
+        component.setData("import Tesserine\nGifTextBox { width: implicitWidth }", QUrl());
+        std::unique_ptr<QQuickItem> box(
+            qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+                {{QStringLiteral("text"), text}, {QStringLiteral("minimumWidth"), minimumWidth}})));
+        QVERIFY2(box, qPrintable(component.errorString()));
+        auto *label = box->findChild<QQuickItem *>(QStringLiteral("gifTextBoxLabel"));
+        QVERIFY(label);
+        const qreal outline =
+            box->property("border").value<QObject *>()->property("width").toReal();
+        QCOMPARE(outline, 2.0);
+        const qreal textWidth = label->property("contentWidth").toReal();
+        const qreal left = label->x();
+        QVERIFY2(left >= outline && left + textWidth <= box->width() - outline,
+                 qPrintable(QStringLiteral("text %1..%2 in a box %3 wide")
+                                .arg(left)
+                                .arg(left + textWidth)
+                                .arg(box->width())));
+        QCOMPARE(box->width(), qMax(qreal(minimumWidth), label->implicitWidth() + 2 * outline));
+        // 1.2 times the theme's body text size.
+        QCOMPARE(label->property("font").value<QFont>().pixelSize(),
+                 qRound(1.2 * box->property("bodyPixelSize").toReal()));
+    }
+
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));
@@ -49,6 +92,7 @@ private Q_SLOTS:
             *bytes = file.readAll();
             return true;
         });
+        useApplicationFonts();
         m_engine = new QQmlEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
