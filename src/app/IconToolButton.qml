@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import Tesserine
 
 // A title-bar button showing one Material icon; `tip` becomes its tooltip when set.
@@ -14,6 +15,18 @@ ToolButton {
     font.family: Icons.family
     font.pixelSize: iconSize
     text: iconText
+    // The press and hover feedback is a circle of radius 20 around the icon.
+    background: Ripple {
+        x: (button.width - width) / 2
+        y: (button.height - height) / 2
+        width: 40
+        height: 40
+        clipRadius: 20
+        pressed: button.pressed
+        anchor: button
+        active: button.enabled && (button.down || button.visualFocus || button.hovered)
+        color: button.Material.rippleColor
+    }
     ToolTip.visible: tip !== "" && hovered
     ToolTip.text: tip
     ToolTip.delay: 500

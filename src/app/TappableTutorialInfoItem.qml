@@ -58,12 +58,19 @@ Item {
                 label: cell.label
                 coverPath: cell.coverPath
             }
+            // The toolkit's hover feedback; a press shows only the ripple's wave, with no
+            // highlight of the whole card.
+            Rectangle {
+                anchors.fill: parent
+                visible: card.hovered
+                color: card.Material.rippleColor
+            }
             Ripple {
                 anchors.fill: parent
                 clipRadius: 4
                 pressed: card.pressed
                 anchor: card
-                active: card.down || card.hovered
+                active: false
                 color: Qt.rgba(0, 0, 0, 0.12)
             }
         }

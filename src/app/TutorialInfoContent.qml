@@ -23,7 +23,6 @@ Column {
         width: content.width
         leftPadding: 8
         rightPadding: 8
-        topPadding: 4
         text: content.label
         font.pixelSize: 16
         font.weight: Font.Bold
