@@ -131,6 +131,8 @@ private:
     void openBox(QTextTableFormat format, const QColor &background);
     void closeBox();
     void addPicture(cmark_node *image);
+    void addLink(cmark_node *link);
+    void emitDeferredPictures();
     void emitPiece(MarkdownPiece::Kind kind, const MarkdownPicture &picture);
     void addTable(cmark_node *table);
     void addCodeBlock(cmark_node *node);
@@ -462,12 +464,39 @@ void Renderer::addPicture(cmark_node *image)
     const QString alt = extractTextFromElement(image).value_or(QString());
     log_debug(QStringLiteral("build markdown img ") + path + QStringLiteral(", ") +
               nullable(title, !title.isEmpty()) + QStringLiteral(", ") + alt);
-    if (m_linkDepth > 0)
-        return; // the link shows its text in place of its content
     const MarkdownPicture picture{path, isGifPicturePath(path)};
-    if (m_table)
+    // Rich text cannot hold a view inside a table cell or in place of a link's text: such
+    // pictures follow their table or their paragraph.
+    if (m_table || m_linkDepth > 0)
         m_deferredPictures.push_back(picture);
     else
+        emitPiece(MarkdownPiece::Picture, picture);
+}
+
+void Renderer::addLink(cmark_node *link)
+{
+    const std::optional<QString> text = extractTextFromElement(link);
+    if (!text)
+        return;
+    const QString href = QString::fromUtf8(cmark_node_get_url(link));
+    const QString title = QString::fromUtf8(cmark_node_get_title(link));
+    log_debug(QStringLiteral("found element ") + *text + QStringLiteral(", ") + href +
+              QStringLiteral(", ") + title);
+    QTextCharFormat format = charFormatOf(m_sheet.link);
+    format.setAnchor(true);
+    format.setAnchorHref(markdownLinkAnchor(m_result.links.size()));
+    m_result.links.append(MarkdownLink{*text, href, title});
+    if (!text->isEmpty()) {
+        ensureLeafBlock();
+        insertRaw(*text, format);
+    }
+}
+
+void Renderer::emitDeferredPictures()
+{
+    std::vector<MarkdownPicture> pictures;
+    pictures.swap(m_deferredPictures);
+    for (const MarkdownPicture &picture : pictures)
         emitPiece(MarkdownPiece::Picture, picture);
 }
 
@@ -613,25 +642,10 @@ void Renderer::enter(cmark_node *node)
         m_formats.push_back(format);
         return;
     }
-    case CMARK_NODE_LINK: {
+    case CMARK_NODE_LINK:
+        // The link is written when it ends, once its content (pictures included) is read.
         ++m_linkDepth;
-        const std::optional<QString> text = extractTextFromElement(node);
-        if (!text)
-            return;
-        const QString href = QString::fromUtf8(cmark_node_get_url(node));
-        const QString title = QString::fromUtf8(cmark_node_get_title(node));
-        log_debug(QStringLiteral("found element ") + *text + QStringLiteral(", ") + href +
-                  QStringLiteral(", ") + title);
-        QTextCharFormat format = charFormatOf(m_sheet.link);
-        format.setAnchor(true);
-        format.setAnchorHref(markdownLinkAnchor(m_result.links.size()));
-        m_result.links.append(MarkdownLink{*text, href, title});
-        if (!text->isEmpty()) {
-            ensureLeafBlock();
-            insertRaw(*text, format);
-        }
         return;
-    }
     case CMARK_NODE_IMAGE:
         addPicture(node);
         ++m_imageDepth;
@@ -684,8 +698,8 @@ void Renderer::exit(cmark_node *node)
         return;
     }
     if (m_linkDepth > 0) {
-        if (type == CMARK_NODE_LINK)
-            --m_linkDepth;
+        if (type == CMARK_NODE_LINK && --m_linkDepth == 0)
+            addLink(node);
         return;
     }
 
@@ -721,6 +735,8 @@ void Renderer::exit(cmark_node *node)
         m_inLeaf = false;
         m_leafPending = false;
         m_formats.clear();
+        if (!m_table)
+            emitDeferredPictures();
         return;
     case CMARK_NODE_EMPH:
     case CMARK_NODE_STRONG:
@@ -741,10 +757,7 @@ void Renderer::exit(cmark_node *node)
         }
         m_table = nullptr;
         m_formats.clear();
-        std::vector<MarkdownPicture> pictures;
-        pictures.swap(m_deferredPictures);
-        for (const MarkdownPicture &picture : pictures)
-            emitPiece(MarkdownPiece::Picture, picture);
+        emitDeferredPictures();
     }
 }
 

@@ -193,8 +193,8 @@ void TestMarkdownView::documentStructure_data()
                                       << "int a;\nint b;";
     QTest::newRow("rule between paragraphs") << "a\n\n---\n\nb"
                                              << "a|---|b";
-    QTest::newRow("picture inside a link is not drawn") << "[![alt](p.png)](u)"
-                                                        << "alt";
+    QTest::newRow("picture inside a link follows its paragraph") << "[![alt](p.png)](u) after"
+                                                                 << "alt after|[p.png]";
 }
 
 void TestMarkdownView::documentStructure()
