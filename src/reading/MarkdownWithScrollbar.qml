@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Tesserine
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -14,6 +15,8 @@ Control {
         themeFont: root.font
         textColor: root.Material.foreground
         darkTheme: root.Material.theme === Material.Dark
+        windowSize: Qt.size(root.Window.width, root.Window.height)
+        devicePixelRatio: root.Screen.devicePixelRatio
     }
 
     contentItem: ScrollFrame {
@@ -21,11 +24,60 @@ Control {
 
         Flickable {
             id: frame
+            objectName: "documentFrame"
             anchors.fill: parent
             clip: true
             contentWidth: width
             contentHeight: column.implicitHeight + 20
             boundsBehavior: Flickable.StopAtBounds
+
+            // The reading position: the piece at the top of the view and the character (text)
+            // or the fraction of its height (pictures) there. When the width changes, the text
+            // above reflows; the same place is then scrolled back to the top.
+            property int anchorPiece: 0
+            property int anchorCharacter: -1
+            property real anchorOffset: 0
+            property bool restorePending: false
+            property bool restoring: false
+
+            function captureAnchor() {
+                const y = contentY - column.y
+                for (let i = 0; i < pieceViews.count; ++i) {
+                    const piece = pieceViews.itemAt(i)
+                    if (!piece || piece.y + piece.height <= y)
+                        continue
+                    const inside = y - piece.y
+                    anchorPiece = i
+                    if (piece.item && piece.item.positionAt !== undefined) {
+                        anchorCharacter = piece.item.positionAt(0, inside)
+                        anchorOffset = inside - piece.item.positionToRectangle(anchorCharacter).y
+                    } else {
+                        anchorCharacter = -1
+                        anchorOffset = piece.height > 0 ? inside / piece.height : 0
+                    }
+                    return
+                }
+            }
+
+            function restoreAnchor() {
+                restorePending = false
+                const piece = pieceViews.itemAt(anchorPiece)
+                if (!piece)
+                    return
+                let y = piece.y
+                if (anchorCharacter >= 0 && piece.item && piece.item.positionToRectangle !== undefined)
+                    y += piece.item.positionToRectangle(anchorCharacter).y + anchorOffset
+                else if (anchorCharacter < 0)
+                    y += anchorOffset * piece.height
+                restoring = true
+                contentY = Math.max(0, Math.min(column.y + y, contentHeight - height))
+                restoring = false
+            }
+
+            onContentYChanged: {
+                if (!restoring && !restorePending)
+                    captureAnchor()
+            }
 
             Column {
                 id: column
@@ -39,8 +91,13 @@ Control {
                 x: Math.max(10, (frame.width - width) / 2)
                 y: 10
                 width: Math.max(0, Math.min(naturalWidth, frame.width - 20))
+                onWidthChanged: {
+                    frame.restorePending = true
+                    Qt.callLater(frame.restoreAnchor)
+                }
 
                 Repeater {
+                    id: pieceViews
                     model: viewState.pieces
                     delegate: Loader {
                         id: piece
@@ -68,6 +125,7 @@ Control {
     Component {
         id: textPiece
         TextEdit {
+            objectName: "markdownText"
             // Only text near the visible part of the frame is drawn: drawing a long document's
             // every glyph each frame would make scrolling cost its whole length.
             visible: parent !== null && parent.y + height >= frame.contentY - frame.height

@@ -10,7 +10,12 @@ Page {
     required property string markdownPath
     signal aboutRequested()
 
-    Component.onCompleted: Log.debug("build a tutorial content page")
+    // Written while the page's own bindings are set up, before any of its content is built:
+    // a document already read is shown during the page's creation, and its lines follow.
+    readonly property bool buildLogged: {
+        Log.debug("build a tutorial content page")
+        return true
+    }
 
     header: ToolBar {
         Material.foreground: "white"

@@ -54,6 +54,43 @@ void MarkdownWithScrollbarState::setDarkTheme(bool dark)
     update();
 }
 
+// A change of the window's metrics parses the document again, as the typography could
+// depend on them; the view keeps its pieces (and the GIF cards in them) when the new
+// rendering is the same. A resize changes width and height one after the other: the
+// parse waits for the next turn of the event loop, so that the two make one parse.
+void MarkdownWithScrollbarState::setWindowSize(const QSizeF &size)
+{
+    if (size == m_windowSize)
+        return;
+    m_windowSize = size;
+    Q_EMIT windowMetricsChanged();
+    scheduleReparse();
+}
+
+void MarkdownWithScrollbarState::setDevicePixelRatio(qreal ratio)
+{
+    if (qFuzzyCompare(ratio, m_devicePixelRatio))
+        return;
+    m_devicePixelRatio = ratio;
+    Q_EMIT windowMetricsChanged();
+    scheduleReparse();
+}
+
+void MarkdownWithScrollbarState::scheduleReparse()
+{
+    if (!m_parsed || m_reparsePending)
+        return; // the first parse is still to come and takes the new metrics
+    m_reparsePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_reparsePending = false;
+            m_parsed = false;
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
 void MarkdownWithScrollbarState::classBegin()
 {
     m_complete = false;
@@ -74,8 +111,11 @@ void MarkdownWithScrollbarState::update()
     MarkdownStyleSheet sheet = createMarkdownStyleSheet(m_theme);
     if (m_parsed && sheet == m_styleSheet)
         return;
+    const bool sameTypography = sheet == m_styleSheet;
+    const QString renderedText = m_renderedText;
     m_styleSheet = std::move(sheet);
     m_rendering = renderMarkdown(m_markdownText, m_styleSheet);
+    m_renderedText = m_markdownText;
     m_parsed = true;
 
     QVariantList pieces;
@@ -94,6 +134,10 @@ void MarkdownWithScrollbarState::update()
         }
         pieces.append(entry);
     }
+    // Text pieces are copied into the view when it builds them; pieces equal in kind and
+    // path, from the same text and typography, need no new view.
+    if (sameTypography && renderedText == m_markdownText && pieces == m_pieces)
+        return;
     m_pieces = pieces;
     Q_EMIT piecesChanged();
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickTextDocument>
+#include <QSizeF>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -32,6 +33,11 @@ class MarkdownWithScrollbarState : public QObject, public QQmlParserStatus
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor NOTIFY themeChanged)
     /// Whether the theme is dark (box and rule colours follow it).
     Q_PROPERTY(bool darkTheme READ darkTheme WRITE setDarkTheme NOTIFY themeChanged)
+    /// The window's size; the document is parsed again when it changes.
+    Q_PROPERTY(QSizeF windowSize READ windowSize WRITE setWindowSize NOTIFY windowMetricsChanged)
+    /// The window's device pixel ratio; the document is parsed again when it changes.
+    Q_PROPERTY(qreal devicePixelRatio READ devicePixelRatio WRITE setDevicePixelRatio NOTIFY
+                   windowMetricsChanged)
     /// The document's pieces in order, each {kind: "text" | "image" | "gif" | "rule",
     /// path (pictures), breakAnywhere (text: wrap anywhere, not at word boundaries)}.
     Q_PROPERTY(QVariantList pieces READ pieces NOTIFY piecesChanged)
@@ -52,6 +58,11 @@ public:
     void setTextColor(const QColor &color);
     bool darkTheme() const { return m_theme.dark; }
     void setDarkTheme(bool dark);
+
+    QSizeF windowSize() const { return m_windowSize; }
+    void setWindowSize(const QSizeF &size);
+    qreal devicePixelRatio() const { return m_devicePixelRatio; }
+    void setDevicePixelRatio(qreal ratio);
 
     QVariantList pieces() const { return m_pieces; }
     const MarkdownRendering &rendering() const { return m_rendering; }
@@ -80,19 +91,25 @@ public:
 Q_SIGNALS:
     void markdownTextChanged();
     void themeChanged();
+    void windowMetricsChanged();
     void piecesChanged();
     void copyDialogChanged();
 
 private:
     void update();
     void closeCopyDialog();
+    void scheduleReparse();
 
     QString m_markdownText;
     MarkdownTheme m_theme;
     MarkdownStyleSheet m_styleSheet;
     MarkdownRendering m_rendering;
     QVariantList m_pieces;
+    QString m_renderedText; // the text of m_rendering
+    QSizeF m_windowSize;
+    qreal m_devicePixelRatio = 1.0;
     bool m_parsed = false;
+    bool m_reparsePending = false;
     bool m_complete = true;
     bool m_copyDialogOpen = false;
     QString m_copyDialogHref;

@@ -1,7 +1,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTextDocument>
 
 #include "asset_bundle.h"
 #include "fetch_gif.h"
@@ -38,6 +41,21 @@ void drag(QQuickWindow *window, QPoint from, QPoint to)
     QTest::mouseRelease(window, Qt::LeftButton, {}, to, 16);
 }
 
+// The page's and the document's log lines, in the order they are written.
+QStringList &capturedLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void captureBuildLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg && qstrcmp(context.category, "tesserine") == 0 &&
+        (message.startsWith(QLatin1String("build ")) ||
+         message.startsWith(QLatin1String("found element "))))
+        capturedLines() << message;
+}
+
 } // namespace
 
 // A real tutorial page of the collection in a window: the drawer's ways in and out.
@@ -48,7 +66,11 @@ class TestTutorialPage : public QObject
 private:
     QQuickWindow *showPage(QQmlApplicationEngine &engine, int tutorial, QSize size)
     {
-        const TutorialInfo &info = tuts().at(tutorial);
+        return showPage(engine, tuts().at(tutorial), size);
+    }
+
+    QQuickWindow *showPage(QQmlApplicationEngine &engine, const TutorialInfo &info, QSize size)
+    {
         engine.setInitialProperties({{QStringLiteral("markdownPath"), info.markdownPath},
                                      {QStringLiteral("pageTitle"), info.title},
                                      {QStringLiteral("width"), size.width()},
@@ -148,6 +170,112 @@ private Q_SLOTS:
         QTest::qWait(400); // longer than the drawer's closing animation
         QCOMPARE(drawer->property("visible").toBool(), openAfter);
         QCOMPARE(drawer->property("position").toReal(), openAfter ? 1.0 : 0.0);
+    }
+
+    void pageLineComesFirstAndEveryParseWritesTheDocumentLines_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<bool>("pageLine");
+        // Every row's document has a picture inside a link: its picture line comes before
+        // the link's line.
+        QTest::newRow("first open") << "first" << true;
+        QTest::newRow("second open of a cached document") << "second" << true;
+        QTest::newRow("resize parses again") << "resize" << false;
+    }
+
+    void pageLineComesFirstAndEveryParseWritesTheDocumentLines()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(bool, pageLine);
+        // A bundle of its own, so that the document is read afresh for this row.
+        AssetBundle bundle(QStringLiteral(TESSERINE_SOURCE_DIR));
+        AssetBundle::setDefaultBundle(&bundle);
+        const auto restoreBundle =
+            qScopeGuard([this] { AssetBundle::setDefaultBundle(m_bundle.get()); });
+        const TutorialInfo document{QString(), QStringLiteral("Log order"),
+                                    QStringLiteral("tests/reading/data/log-order.md")};
+
+        const auto open = [&](QQmlApplicationEngine &engine) {
+            return showPage(engine, document, {1280, 800});
+        };
+        // The document is shown once its text pieces exist.
+        const auto shown = [](QQuickWindow *window) {
+            return window && findItem(window->contentItem(), QStringLiteral("markdownText"));
+        };
+        const QtMessageHandler previous = qInstallMessageHandler(captureBuildLines);
+        const auto restoreHandler = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        capturedLines().clear();
+        std::unique_ptr<QQmlApplicationEngine> engine(new QQmlApplicationEngine);
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow *window = open(*engine);
+        QTRY_VERIFY(shown(window));
+        if (scenario == QLatin1String("second")) {
+            engine.reset(new QQmlApplicationEngine);
+            engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+            capturedLines().clear();
+            window = open(*engine);
+            QTRY_VERIFY(shown(window));
+        } else if (scenario == QLatin1String("resize")) {
+            capturedLines().clear();
+            window->resize(900, 700);
+        }
+
+        QStringList expected{
+            QStringLiteral("build markdown img assets/tutorials/01-lines/grip.png, null, grip"),
+            QStringLiteral("found element the next tutorial, related:2, "),
+            QStringLiteral("build markdown img assets/tutorials/01-lines/grip.png, Grip, pencil"),
+            QStringLiteral("found element pencil, https://example.com/grip, ")};
+        if (pageLine)
+            expected.prepend(QStringLiteral("build a tutorial content page"));
+        QTRY_COMPARE(capturedLines(), expected);
+        QCoreApplication::processEvents(); // and no second parse for the same resize
+        QCOMPARE(capturedLines(), expected);
+    }
+
+    // After a resize the text that was at the top of the view is at the top again, although
+    // everything above it wrapped anew.
+    void resizeKeepsTheReadingPosition()
+    {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow *window = showPage(engine, 9, {1280, 400}); // a long tutorial
+        QVERIFY(window);
+        QQuickItem *frame = nullptr;
+        QTRY_VERIFY((frame = findItem(window->contentItem(), QStringLiteral("documentFrame"))));
+        QTRY_VERIFY(frame->property("contentHeight").toReal() > 3 * frame->height());
+
+        const auto topText = [&] {
+            // The text piece under the top edge of the view, and the character there.
+            const QPointF top = frame->mapToScene(QPointF(40, 12));
+            QQuickItem *edit = nullptr;
+            QList<QQuickItem *> pending{frame};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeFirst();
+                if (item->objectName() == QLatin1String("markdownText") &&
+                    item->contains(item->mapFromScene(top)))
+                    edit = item;
+                pending << item->childItems();
+            }
+            if (!edit)
+                return QString();
+            const QPointF local = edit->mapFromScene(top);
+            int position = -1;
+            QMetaObject::invokeMethod(edit, "positionAt", Q_RETURN_ARG(int, position),
+                                      Q_ARG(qreal, local.x()), Q_ARG(qreal, local.y()));
+            const QTextDocument *document =
+                edit->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+            QString text;
+            for (int i = position; i < position + 8; ++i)
+                text += document->characterAt(i);
+            return text;
+        };
+        QCoreApplication::processEvents(); // the first layout has settled
+        frame->setProperty("contentY", frame->property("contentHeight").toReal() / 2);
+        const QString before = topText();
+        QVERIFY(!before.isEmpty());
+        window->resize(640, 400);
+        QTRY_COMPARE(frame->width(), 640.0);
+        QTRY_COMPARE(topText(), before);
     }
 
     void drawerShowsTheCurrentRowWhenItOpens()
