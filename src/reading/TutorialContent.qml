@@ -71,6 +71,7 @@ Page {
     TutsListDrawer {
         id: drawer
         currentTitle: page.title
-        height: page.height + (page.header ? page.header.height : 0)
+        // The page's height includes its title bar: the drawer spans the whole window.
+        height: page.height
     }
 }

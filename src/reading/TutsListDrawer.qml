@@ -56,6 +56,7 @@ Drawer {
         }
         ListView {
             id: list
+            objectName: "drawerList"
             anchors.fill: parent
             anchors.rightMargin: 16
             clip: true

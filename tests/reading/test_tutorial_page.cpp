@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickTextDocument>
@@ -5,6 +6,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 #include "asset_bundle.h"
 #include "fetch_gif.h"
@@ -276,6 +278,33 @@ private Q_SLOTS:
         window->resize(640, 400);
         QTRY_COMPARE(frame->width(), 640.0);
         QTRY_COMPARE(topText(), before);
+    }
+
+    void wheelOverTheOpenDrawerScrollsItsList()
+    {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow *window = showPage(engine, 0, {400, 300});
+        QVERIFY(window);
+        QQuickItem *menu = findItem(window->contentItem(), QStringLiteral("menuButton"));
+        QVERIFY(menu);
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(menu));
+        QObject *drawer = window->findChild<QObject *>(QStringLiteral("tutorialDrawer"));
+        QVERIFY(drawer);
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QQuickItem *list = findItem(drawer->property("contentItem").value<QQuickItem *>(),
+                                    QStringLiteral("drawerList"));
+        QVERIFY(list);
+        QCOMPARE(list->property("contentY").toReal(), 0.0);
+        // The drawer spans the window, so its scrollbar and its last row can be reached.
+        QCOMPARE(drawer->property("height").toReal(), qreal(window->height()));
+
+        const QPointF point(100, 150);
+        QWheelEvent wheel(point, window->mapToGlobal(point), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window, &wheel);
+        QTRY_VERIFY(list->property("contentY").toReal() > 0);
+        QVERIFY(drawer->property("opened").toBool());
     }
 
     void drawerShowsTheCurrentRowWhenItOpens()
