@@ -117,27 +117,27 @@ Item {
                         spacing: 4
 
                         GifControlButton {
-                            glyph: "\ue037"
+                            glyph: GifIcon.Play
                             tip: "播放"
                             onClicked: card.cardState.play()
                         }
                         GifControlButton {
-                            glyph: "\ue034"
+                            glyph: GifIcon.Pause
                             tip: "暂停"
                             onClicked: card.cardState.pause()
                         }
                         GifControlButton {
-                            glyph: "\ue040"
+                            glyph: GifIcon.Loop
                             tip: "循环"
                             onClicked: card.cardState.loop()
                         }
                         GifControlButton {
-                            glyph: "\ue045"
+                            glyph: GifIcon.Previous
                             tip: "上一帧"
                             onClicked: card.cardState.previousFrame()
                         }
                         GifControlButton {
-                            glyph: "\ue044"
+                            glyph: GifIcon.Next
                             tip: "下一帧"
                             onClicked: card.cardState.nextFrame()
                         }

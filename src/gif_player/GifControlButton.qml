@@ -1,14 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Tesserine
 
-// An outlined icon button of the GIF card: only as large as its glyph and its padding,
-// with a light grey outline 2 wide and a tooltip.
+// An outlined icon button of the GIF card: only as large as its icon and its padding,
+// with a light grey outline 2 wide and a tooltip that also names it to assistive tools.
 AbstractButton {
     id: control
 
-    // A codepoint of the "Material Icons" font.
-    required property string glyph
+    // A GifIcon glyph.
+    required property int glyph
     required property string tip
 
     padding: 6
@@ -17,24 +18,20 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
 
-    font.family: "Material Icons"
-    font.pixelSize: 24
-
-    contentItem: Text {
-        text: control.glyph
-        font: control.font
+    contentItem: GifIcon {
+        glyph: control.glyph
         color: control.Material.foreground
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
     }
 
+    // Keyboard focus turns the outline to the accent colour; a mouse press does not.
     background: Rectangle {
         radius: height / 2
         color: control.down ? "#1F000000" : control.hovered ? "#0A000000" : "transparent"
         border.width: 2
-        border.color: "#E0E0E0"
+        border.color: control.visualFocus ? control.Material.accentColor : "#E0E0E0"
     }
 
+    Accessible.name: tip
     ToolTip.visible: hovered
     ToolTip.text: tip
     ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval

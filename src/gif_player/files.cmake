@@ -11,6 +11,7 @@ set(GIF_PLAYER_SOURCES
   gif_player/fetch_gif.h gif_player/fetch_gif.cpp
   gif_player/gif_image.h gif_player/gif_image.cpp
   gif_player/centred_wrap.h gif_player/centred_wrap.cpp
+  gif_player/gif_icon.h gif_player/gif_icon.cpp
 )
 set(GIF_PLAYER_QML_FILES
   gif_player/GifCard.qml
