@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 
 // The GIF card's compact range slider over the frame numbers 1 .. frameCount. Its thumbs
-// rest on whole numbers only; while a thumb is held, each end's number shows above it.
+// rest on whole numbers only; while either thumb is held, both ends' numbers show above
+// their thumbs, so the range being chosen can be read whole.
 RangeSlider {
     id: control
 
@@ -65,7 +66,8 @@ RangeSlider {
             border.color: "#33000000"
         }
         Label { // value label while dragging
-            visible: thumb.node.pressed
+            objectName: "valueLabel"
+            visible: control.first.pressed || control.second.pressed
             anchors.bottom: parent.top
             anchors.bottomMargin: 6
             anchors.horizontalCenter: parent.horizontalCenter
@@ -82,6 +84,6 @@ RangeSlider {
         }
     }
 
-    first.handle: Thumb { node: control.first }
-    second.handle: Thumb { node: control.second }
+    first.handle: Thumb { objectName: "firstThumb"; node: control.first }
+    second.handle: Thumb { objectName: "secondThumb"; node: control.second }
 }

@@ -1,0 +1,115 @@
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "fetch_gif.h"
+
+Q_IMPORT_QML_PLUGIN(TesserinePlugin)
+
+// The card's controls as a person meets them in a window: by mouse and by keyboard.
+class TestGifCardControls : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine *m_engine = nullptr;
+
+    // Builds the QML item and shows it alone in a fresh window.
+    QQuickItem *show(QQuickWindow *window, const QByteArray &qml)
+    {
+        QQmlComponent component(m_engine);
+        component.setData(qml, QUrl(QStringLiteral("qrc:/test/Item.qml")));
+        auto *item = qobject_cast<QQuickItem *>(component.create());
+        if (!item) {
+            qWarning() << component.errors();
+            return nullptr;
+        }
+        item->setParent(window);
+        item->setParentItem(window->contentItem());
+        window->resize(qCeil(item->width()), qCeil(item->height()));
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        return item;
+    }
+
+    static QQuickItem *valueLabel(QQuickItem *slider, const char *thumb)
+    {
+        auto *handle = slider->findChild<QQuickItem *>(QLatin1String(thumb));
+        return handle ? handle->findChild<QQuickItem *>(QStringLiteral("valueLabel")) : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));
+        // No GIF decodes here: every card shows its error and keeps its controls.
+        setGifAssetReader([](const QString &path, QByteArray *, QString *errorText) {
+            *errorText = QStringLiteral("no asset %1").arg(path);
+            return false;
+        });
+        m_engine = new QQmlEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+    void cleanupTestCase() { setGifAssetReader({}); }
+
+    // Holding either thumb shows the whole range being chosen, each end truncated.
+    void heldThumbShowsBothEnds_data()
+    {
+        QTest::addColumn<QByteArray>("held");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<QString>("startText");
+        QTest::addColumn<QString>("endText");
+
+        QTest::newRow("start thumb held") << QByteArray("firstThumb") << 3.0 << 8.0 << "3"
+                                          << "8";
+        QTest::newRow("end thumb held") << QByteArray("secondThumb") << 3.0 << 8.0 << "3"
+                                        << "8";
+        QTest::newRow("a fractional end is truncated, not rounded")
+            << QByteArray("firstThumb") << 3.0 << 7.6 << "3"
+            << "7";
+    }
+
+    void heldThumbShowsBothEnds()
+    {
+        QFETCH(QByteArray, held);
+        QFETCH(double, start);
+        QFETCH(double, end);
+        QFETCH(QString, startText);
+        QFETCH(QString, endText);
+
+        QQuickWindow window;
+        QQuickItem *slider =
+            show(&window, "import Tesserine\n"
+                          "FrameRangeSlider { width: 300; height: 60; frameCount: 10 }");
+        QVERIFY(slider);
+        // The end first: the start is held at or below it.
+        QQmlProperty(slider, QStringLiteral("second.value")).write(end);
+        QQmlProperty(slider, QStringLiteral("first.value")).write(start);
+        QQuickItem *startLabel = valueLabel(slider, "firstThumb");
+        QQuickItem *endLabel = valueLabel(slider, "secondThumb");
+        QVERIFY(startLabel && endLabel);
+        QVERIFY(!startLabel->isVisible() && !endLabel->isVisible());
+
+        auto *thumb = slider->findChild<QQuickItem *>(QLatin1String(held));
+        const QPoint centre =
+            thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, centre);
+        QVERIFY(startLabel->isVisible());
+        QVERIFY(endLabel->isVisible());
+        QCOMPARE(startLabel->property("text").toString(), startText);
+        QCOMPARE(endLabel->property("text").toString(), endText);
+
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, centre);
+        QVERIFY(!startLabel->isVisible());
+        QVERIFY(!endLabel->isVisible());
+    }
+};
+
+QTEST_MAIN(TestGifCardControls)
+#include "test_gif_card_controls.moc"
