@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -108,6 +109,50 @@ private Q_SLOTS:
         QTest::mouseRelease(&window, Qt::LeftButton, {}, centre);
         QVERIFY(!startLabel->isVisible());
         QVERIFY(!endLabel->isVisible());
+    }
+
+    // Tab walks the five buttons in order; the one reached carries the focus mark and
+    // names itself by its tooltip, the others keep the grey outline.
+    void tabMarksEachButtonAndItsName()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "GIF \"none.gif\" failed to load: no asset none.gif");
+        QQuickWindow window;
+        QQuickItem *card =
+            show(&window, "import QtQuick\n"
+                          "import QtQuick.Controls.Material\n"
+                          "import Tesserine\n"
+                          "GifCard {\n"
+                          "    readonly property color accent: Material.accentColor\n"
+                          "    width: 500; height: 200; assetPath: \"none.gif\"\n"
+                          "}");
+        QVERIFY(card);
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QColor accent = card->property("accent").value<QColor>();
+        const QStringList tips{QStringLiteral("播放"), QStringLiteral("暂停"),
+                               QStringLiteral("循环"), QStringLiteral("上一帧"),
+                               QStringLiteral("下一帧")};
+
+        QList<QQuickItem *> buttons;
+        for (const QString &tip : tips) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem *focused = window.activeFocusItem();
+            QVERIFY(focused);
+            QCOMPARE(focused->property("tip").toString(), tip);
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(focused);
+            QVERIFY(accessible);
+            QCOMPARE(accessible->role(), QAccessible::Button);
+            QCOMPARE(accessible->text(QAccessible::Name), tip);
+            buttons.append(focused);
+            for (QQuickItem *button : std::as_const(buttons)) {
+                auto *background = button->property("background").value<QQuickItem *>();
+                const QColor outline =
+                    QQmlProperty(background, QStringLiteral("border.color")).read().value<QColor>();
+                QCOMPARE(outline, button == focused ? accent : QColor(0xE0, 0xE0, 0xE0));
+                QCOMPARE(QQmlProperty(background, QStringLiteral("border.width")).read().toInt(),
+                         2);
+            }
+        }
     }
 };
 
