@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 
 // The GIF card's compact range slider over the frame numbers 1 .. frameCount. Its thumbs
 // rest on whole numbers only; while either thumb is held, both ends' numbers show above
@@ -62,8 +63,8 @@ RangeSlider {
             anchors.fill: parent
             radius: 7
             color: control.Material.accentColor
-            border.width: thumb.node.pressed ? 0 : 1
-            border.color: "#33000000"
+            layer.enabled: true
+            layer.effect: ElevationEffect { elevation: thumb.node.pressed ? 6 : 1 }
         }
         Label { // value label while dragging
             objectName: "valueLabel"
