@@ -1,13 +1,14 @@
 import QtQuick
+import QtQuick.Controls.Material
 import QtQuick.Shapes
 import Tesserine
 
-// A spinning circular progress indicator without a value: a stroke 4 wide over a light
-// grey track (0xFFEEEEEE), centred in the space it gets.
+// A spinning circular progress indicator without a value: a stroke 4 wide in the theme's
+// accent colour over a light grey track (0xFFEEEEEE), centred in the space it gets.
 Item {
     id: root
     property real diameter: Math.min(36, Math.max(8, Math.min(width, height)))
-    property color color: "#6200EE"
+    property color color: Material.accentColor
     readonly property real stroke: 4
 
     implicitWidth: 36
