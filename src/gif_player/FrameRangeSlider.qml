@@ -21,6 +21,11 @@ RangeSlider {
     implicitWidth: 120
     implicitHeight: 30
 
+    // Where the two value labels part when the thumbs are too close for each label to be
+    // centred over its own: the midpoint between the thumbs.
+    readonly property real labelSplit: leftPadding
+                                       + (first.visualPosition + second.visualPosition) / 2 * availableWidth
+
     first.onMoved: rangeMoved(first.value, second.value)
     second.onMoved: rangeMoved(first.value, second.value)
 
@@ -67,11 +72,15 @@ RangeSlider {
             layer.effect: ElevationEffect { elevation: thumb.node.pressed ? 6 : 1 }
         }
         Label { // value label while dragging
+            readonly property real centred: (thumb.width - width) / 2
+            readonly property real split: control.labelSplit - thumb.x
+
             objectName: "valueLabel"
             visible: control.first.pressed || control.second.pressed
             anchors.bottom: parent.top
             anchors.bottomMargin: 6
-            anchors.horizontalCenter: parent.horizontalCenter
+            x: thumb.node === control.first ? Math.min(centred, split - 2 - width)
+                                            : Math.max(centred, split + 2)
             text: Math.trunc(thumb.node.value)
             color: "white"
             leftPadding: 6

@@ -111,6 +111,50 @@ private Q_SLOTS:
         QVERIFY(!endLabel->isVisible());
     }
 
+    // Ends a frame apart on a long slider: their labels part instead of covering each
+    // other, and each stays beside its own thumb.
+    void labelsOfCloseEndsDoNotOverlap_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+
+        QTest::newRow("adjacent frames") << 90.0 << 91.0;
+        QTest::newRow("one frame") << 90.0 << 90.0;
+        QTest::newRow("three-digit numbers at the far end") << 180.0 << 181.0;
+    }
+
+    void labelsOfCloseEndsDoNotOverlap()
+    {
+        QFETCH(double, start);
+        QFETCH(double, end);
+
+        QQuickWindow window;
+        QQuickItem *slider =
+            show(&window, "import Tesserine\n"
+                          "FrameRangeSlider { width: 300; height: 60; frameCount: 181 }");
+        QVERIFY(slider);
+        QQmlProperty(slider, QStringLiteral("second.value")).write(end);
+        QQmlProperty(slider, QStringLiteral("first.value")).write(start);
+        auto *startThumb = slider->findChild<QQuickItem *>(QStringLiteral("firstThumb"));
+        auto *endThumb = slider->findChild<QQuickItem *>(QStringLiteral("secondThumb"));
+        const QPoint centre =
+            endThumb->mapToScene(QPointF(endThumb->width() / 2, endThumb->height() / 2)).toPoint();
+        QTest::mousePress(&window, Qt::LeftButton, {}, centre);
+
+        auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF startLabel = sceneRect(valueLabel(slider, "firstThumb"));
+        const QRectF endLabel = sceneRect(valueLabel(slider, "secondThumb"));
+        QVERIFY2(startLabel.right() <= endLabel.left(),
+                 qPrintable(QDebug::toString(startLabel) + QDebug::toString(endLabel)));
+        QVERIFY(startLabel.left() <= sceneRect(startThumb).center().x());
+        QVERIFY(endLabel.right() >= sceneRect(endThumb).center().x());
+        QVERIFY(startLabel.right() >= sceneRect(startThumb).left() - 4);
+        QVERIFY(endLabel.left() <= sceneRect(endThumb).right() + 4);
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, centre);
+    }
+
     // Tab walks the five buttons in order; the one reached carries the focus mark and
     // names itself by its tooltip, the others keep the grey outline.
     void tabMarksEachButtonAndItsName()
