@@ -7,6 +7,10 @@ import Tesserine
 // The application's about box. A click outside it closes it too.
 Dialog {
     id: dialog
+    objectName: "aboutDialog"
+    // Takes the keyboard focus from the page while open, so that Escape reaches it, and
+    // gets it back when the licence page over it closes.
+    focus: true
     signal viewLicensesRequested()
 
     parent: Overlay.overlay

@@ -9,6 +9,11 @@ import Tesserine
 // unfolds to its full licence text.
 Popup {
     id: page
+    objectName: "licensePage"
+    // Keys go to the item holding the focus and rise to the popup around it, so the page
+    // takes the focus while it is on top: Escape then closes the page, not the About
+    // dialog below, and closing hands the focus back to that dialog.
+    focus: true
     parent: Overlay.overlay
     x: 0
     y: 0
@@ -31,6 +36,7 @@ Popup {
                 anchors.fill: parent
                 IconToolButton {
                     iconText: Icons.arrowBack
+                    Accessible.name: "Back"
                     onClicked: page.close()
                 }
                 Label {

@@ -1,0 +1,159 @@
+#include <QAccessible>
+#include <QLoggingCategory>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "asset_bundle.h"
+#include "asset_image_provider.h"
+
+Q_IMPORT_QML_PLUGIN(TesserinePlugin)
+
+namespace
+{
+
+QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
+{
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (item->isVisible() && matches(item))
+            return item;
+        pending << item->childItems();
+    }
+    return nullptr;
+}
+
+QQuickItem *findButton(QQuickItem *root, const char *property, const QString &value)
+{
+    return findItem(root, [&](QQuickItem *item) {
+        return item->inherits("QQuickAbstractButton") &&
+               item->property(property).toString() == value;
+    });
+}
+
+bool isInside(QQuickItem *item, const QQuickItem *ancestor)
+{
+    for (; item; item = item->parentItem()) {
+        if (item == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The About dialog and the licence page over it, driven by mouse and keys as a reader
+// drives them: each overlay takes the keyboard while it is on top and hands it back to
+// what lies below when it closes.
+class TestAboutDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    void click(QQuickItem *item)
+    {
+        QTest::mouseClick(
+            m_window, Qt::LeftButton, {},
+            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    std::unique_ptr<AssetBundle> m_bundle;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    QObject *m_about = nullptr;
+    QObject *m_licences = nullptr;
+    QQuickItem *m_homePage = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));
+        m_bundle.reset(new AssetBundle(QStringLiteral(TESSERINE_SOURCE_DIR)));
+        AssetBundle::setDefaultBundle(m_bundle.get());
+    }
+
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        m_engine.reset(new QQmlApplicationEngine);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->addImageProvider(QStringLiteral("asset"), new AssetImageProvider);
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tesserine/Main.qml")));
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        m_about = m_window->findChild<QObject *>(QStringLiteral("aboutDialog"));
+        m_licences = m_window->findChild<QObject *>(QStringLiteral("licensePage"));
+        m_homePage = m_window->findChild<QQuickItem *>(QStringLiteral("/"));
+        QVERIFY(m_about && m_licences && m_homePage);
+    }
+
+    void cleanup()
+    {
+        m_engine.reset();
+        m_window = nullptr;
+    }
+
+    void cleanupTestCase() { AssetBundle::setDefaultBundle(nullptr); }
+
+    void eachOverlayClosesOnItsOwn_data()
+    {
+        QTest::addColumn<bool>("closeLicencesByEscape");
+        QTest::addColumn<bool>("closeAboutByEscape");
+        QTest::newRow("escape twice") << true << true;
+        QTest::newRow("back arrow, then close button") << false << false;
+    }
+
+    void eachOverlayClosesOnItsOwn()
+    {
+        QFETCH(bool, closeLicencesByEscape);
+        QFETCH(bool, closeAboutByEscape);
+
+        QQuickItem *aboutButton = findButton(m_homePage, "tip", QStringLiteral("关于"));
+        QVERIFY(aboutButton);
+        click(aboutButton);
+        QTRY_VERIFY(m_about->property("opened").toBool());
+        QVERIFY(m_about->property("activeFocus").toBool());
+
+        QQuickItem *viewLicences =
+            findButton(m_window->contentItem(), "text", QStringLiteral("VIEW LICENSES"));
+        QVERIFY(viewLicences);
+        click(viewLicences);
+        QTRY_VERIFY(m_licences->property("opened").toBool());
+        QVERIFY(m_licences->property("activeFocus").toBool());
+
+        if (closeLicencesByEscape) {
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        } else {
+            QQuickItem *back = findItem(m_window->contentItem(), [](QQuickItem *item) {
+                QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+                return item->inherits("QQuickAbstractButton") && face &&
+                       face->text(QAccessible::Name) == QStringLiteral("Back");
+            });
+            QVERIFY(back);
+            click(back);
+        }
+        QTRY_VERIFY(!m_licences->property("visible").toBool());
+        QVERIFY(m_about->property("visible").toBool());
+        QVERIFY(m_about->property("activeFocus").toBool());
+
+        if (closeAboutByEscape) {
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        } else {
+            QQuickItem *close =
+                findButton(m_window->contentItem(), "text", QStringLiteral("CLOSE"));
+            QVERIFY(close);
+            click(close);
+        }
+        QTRY_VERIFY(!m_about->property("visible").toBool());
+        QVERIFY(isInside(m_window->activeFocusItem(), m_homePage));
+    }
+};
+
+QTEST_MAIN(TestAboutDialog)
+#include "test_about_dialog.moc"
