@@ -12,6 +12,7 @@ set(APP_SOURCES
   app/tutorial_list_model.h app/tutorial_list_model.cpp
   app/home_grid.h app/home_grid.cpp
   app/log_bridge.h app/log_bridge.cpp
+  app/copyright_file.h app/copyright_file.cpp
   app/license_list.h app/license_list.cpp
   app/asset_image_provider.h app/asset_image_provider.cpp
 )
