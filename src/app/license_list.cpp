@@ -13,14 +13,16 @@ void LicenseList::load(const QString &folder)
     m_entries.clear();
     QFile index(folder + QLatin1String("/index.txt"));
     if (index.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QStringList lines = QString::fromUtf8(index.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(index.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &line : lines) {
             const QStringList parts = line.split(QLatin1Char('|'));
             if (parts.size() != 3)
                 continue;
             QFile text(folder + QLatin1Char('/') + parts.at(2));
-            const QString body = text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll())
-                                                                : QStringLiteral("(licence text missing)");
+            const QString body = text.open(QIODevice::ReadOnly)
+                                     ? QString::fromUtf8(text.readAll())
+                                     : QStringLiteral("(licence text missing)");
             m_entries.append(Entry{parts.at(0), parts.at(1), body});
         }
     }
@@ -38,10 +40,14 @@ QVariant LicenseList::data(const QModelIndex &index, int role) const
         return {};
     const Entry &entry = m_entries.at(index.row());
     switch (role) {
-    case NameRole: return entry.name;
-    case PackageRole: return entry.package;
-    case TextRole: return entry.text;
-    default: return {};
+    case NameRole:
+        return entry.name;
+    case PackageRole:
+        return entry.package;
+    case TextRole:
+        return entry.text;
+    default:
+        return {};
     }
 }
 

@@ -23,8 +23,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    struct Entry
-    {
+    struct Entry {
         QString name;
         QString package;
         QString text;
