@@ -1,5 +1,7 @@
 #include "license_list.h"
 
+#include "copyright_file.h"
+
 #include <QFile>
 
 LicenseList::LicenseList(QObject *parent) : QAbstractListModel(parent)
@@ -23,7 +25,7 @@ void LicenseList::load(const QString &folder)
             const QString body = text.open(QIODevice::ReadOnly)
                                      ? QString::fromUtf8(text.readAll())
                                      : QStringLiteral("(licence text missing)");
-            m_entries.append(Entry{parts.at(0), parts.at(1), body});
+            m_entries.append(Entry{parts.at(0), parts.at(1), body, copyright::licenseNames(body)});
         }
     }
     endResetModel();
@@ -46,6 +48,8 @@ QVariant LicenseList::data(const QModelIndex &index, int role) const
         return entry.package;
     case TextRole:
         return entry.text;
+    case LicenseNamesRole:
+        return entry.licenseNames;
     default:
         return {};
     }
@@ -53,5 +57,8 @@ QVariant LicenseList::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> LicenseList::roleNames() const
 {
-    return {{NameRole, "name"}, {PackageRole, "debianPackage"}, {TextRole, "licenseText"}};
+    return {{NameRole, "name"},
+            {PackageRole, "debianPackage"},
+            {TextRole, "licenseText"},
+            {LicenseNamesRole, "licenseNames"}};
 }

@@ -5,14 +5,15 @@
 
 // The licences of the components the application ships or links, packed at build time
 // from the installed packages' copyright files (":/licenses/index.txt" lists them as
-// "name|package|file" lines).
+// "name|package|file" lines). Each row holds the copyright file's whole text and the
+// short names of the licences it gives, when it is machine-readable.
 class LicenseList : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, PackageRole, TextRole };
+    enum Role { NameRole = Qt::UserRole + 1, PackageRole, TextRole, LicenseNamesRole };
 
     explicit LicenseList(QObject *parent = nullptr);
     // Reads the index and the texts from `folder` (":/licenses" in the application).
@@ -27,6 +28,7 @@ private:
         QString name;
         QString package;
         QString text;
+        QStringList licenseNames;
     };
     QList<Entry> m_entries;
 };
