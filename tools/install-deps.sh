@@ -14,7 +14,7 @@ packages=(
   qt6-qpa-plugins
   libcmark-gfm-dev libcmark-gfm-extensions-dev
   libgif-dev libbenchmark-dev
-  fonts-noto-core fonts-noto-cjk fonts-material-design-icons-iconfont
+  fonts-noto-core fonts-noto-cjk fonts-material-design-icons-iconfont fonts-dejavu-core
   xvfb xauth xdotool imagemagick
 )
 

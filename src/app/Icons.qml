@@ -9,6 +9,7 @@ QtObject {
     readonly property string home: "\ue88a"
     readonly property string arrowBack: "\ue5c4"
     readonly property string arrowRight: "\ue5df"
+    readonly property string expandMore: "\ue5cf"
     readonly property string playArrow: "\ue037"
     readonly property string pause: "\ue034"
     readonly property string loop: "\ue028"

@@ -1,4 +1,6 @@
 #include <QAccessible>
+#include <QFile>
+#include <QFontInfo>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
@@ -60,6 +62,30 @@ private:
             item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
+    // About button, then "VIEW LICENSES": the way a reader reaches the licence page.
+    void openLicencePage()
+    {
+        QQuickItem *aboutButton = findButton(m_homePage, "tip", QStringLiteral("关于"));
+        QVERIFY(aboutButton);
+        click(aboutButton);
+        QTRY_VERIFY(m_about->property("opened").toBool());
+        QVERIFY(m_about->property("activeFocus").toBool());
+
+        QQuickItem *viewLicences =
+            findButton(m_window->contentItem(), "text", QStringLiteral("VIEW LICENSES"));
+        QVERIFY(viewLicences);
+        click(viewLicences);
+        QTRY_VERIFY(m_licences->property("opened").toBool());
+        QVERIFY(m_licences->property("activeFocus").toBool());
+    }
+
+    QQuickItem *licenceText()
+    {
+        return findItem(m_window->contentItem(), [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("licenseText");
+        });
+    }
+
     std::unique_ptr<AssetBundle> m_bundle;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
@@ -114,18 +140,9 @@ private Q_SLOTS:
         QFETCH(bool, closeLicencesByEscape);
         QFETCH(bool, closeAboutByEscape);
 
-        QQuickItem *aboutButton = findButton(m_homePage, "tip", QStringLiteral("关于"));
-        QVERIFY(aboutButton);
-        click(aboutButton);
-        QTRY_VERIFY(m_about->property("opened").toBool());
-        QVERIFY(m_about->property("activeFocus").toBool());
-
-        QQuickItem *viewLicences =
-            findButton(m_window->contentItem(), "text", QStringLiteral("VIEW LICENSES"));
-        QVERIFY(viewLicences);
-        click(viewLicences);
-        QTRY_VERIFY(m_licences->property("opened").toBool());
-        QVERIFY(m_licences->property("activeFocus").toBool());
+        openLicencePage();
+        if (QTest::currentTestFailed())
+            return;
 
         if (closeLicencesByEscape) {
             QTest::keyClick(m_window, Qt::Key_Escape);
@@ -152,6 +169,81 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(!m_about->property("visible").toBool());
         QVERIFY(isInside(m_window->activeFocusItem(), m_homePage));
+    }
+
+    void rowUnfoldsToNamesAndText()
+    {
+        openLicencePage();
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *row =
+            findButton(m_window->contentItem(), "text", QStringLiteral("Alpha Library"));
+        QVERIFY(row);
+        QVERIFY(!licenceText());
+
+        click(row);
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = licenceText()));
+        QFile file(QStringLiteral(":/licenses/libalpha1.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(text->property("text").toString(), QString::fromUtf8(file.readAll()));
+        QVERIFY(QFontInfo(text->property("font").value<QFont>()).fixedPitch());
+        QQuickItem *names = findItem(m_window->contentItem(), [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("licenseNames");
+        });
+        QVERIFY(names);
+        QCOMPARE(names->property("text").toString(), QStringLiteral("MIT, ISC"));
+        QVERIFY(names->mapToScene(QPointF()).y() < text->mapToScene(QPointF()).y());
+
+        click(row);
+        QTRY_VERIFY(!licenceText());
+    }
+
+    // On the licence page in the smallest window, keys alone: Tab reaches a row below the
+    // fold and brings it into view, the key unfolds and folds it, Escape leaves the page.
+    void keyboardReachesAndUnfoldsRows_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("return") << Qt::Key_Return;
+        QTest::newRow("enter") << Qt::Key_Enter;
+        QTest::newRow("space") << Qt::Key_Space;
+    }
+
+    void keyboardReachesAndUnfoldsRows()
+    {
+        QFETCH(Qt::Key, key);
+        m_window->resize(400, 300);
+        QTRY_COMPARE(m_homePage->width(), 400.0);
+        openLicencePage();
+        if (QTest::currentTestFailed())
+            return;
+
+        const auto focusedText = [this] {
+            return m_window->activeFocusItem()->property("text").toString();
+        };
+        for (int presses = 0; presses < 10 && focusedText() != QLatin1String("Beta Font");
+             ++presses)
+            QTest::keyClick(m_window, Qt::Key_Tab);
+        QCOMPARE(focusedText(), QStringLiteral("Beta Font"));
+        QQuickItem *row = m_window->activeFocusItem();
+        QVERIFY(row->property("visualFocus").toBool());
+        const QRectF shown = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        QVERIFY2(shown.bottom() <= m_window->height() && shown.top() >= 48,
+                 qPrintable(QStringLiteral("row at %1..%2").arg(shown.top()).arg(shown.bottom())));
+
+        QTest::keyClick(m_window, key);
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = licenceText()));
+        QVERIFY(text->property("text").toString().startsWith(QLatin1String("This font")));
+        QVERIFY(!findItem(m_window->contentItem(), [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("licenseNames");
+        })); // not machine-readable: no names
+
+        QTest::keyClick(m_window, key);
+        QTRY_VERIFY(!licenceText());
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!m_licences->property("visible").toBool());
+        QVERIFY(m_about->property("visible").toBool());
     }
 };
 
