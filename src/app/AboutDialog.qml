@@ -8,8 +8,7 @@ import Tesserine
 Dialog {
     id: dialog
     objectName: "aboutDialog"
-    // Takes the keyboard focus from the page while open, so that Escape reaches it, and
-    // gets it back when the licence page over it closes.
+    // Takes the keyboard focus from the page while open, so that Escape reaches it.
     focus: true
     signal viewLicensesRequested()
 

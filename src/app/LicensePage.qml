@@ -11,8 +11,7 @@ Popup {
     id: page
     objectName: "licensePage"
     // Keys go to the item holding the focus and rise to the popup around it, so the page
-    // takes the focus while it is on top: Escape then closes the page, not the About
-    // dialog below, and closing hands the focus back to that dialog.
+    // takes the focus while open: Escape then closes the page and nothing else.
     focus: true
     parent: Overlay.overlay
     x: 0

@@ -45,12 +45,19 @@ ApplicationWindow {
         }
     }
 
+    // The dialog steps aside while the licence page is shown and comes back as the page
+    // closes. Stacked, the dialog would stay modal under the page, and Qt 6.4 then gives
+    // no wheel events to the popup above a modal one, so the page could not be scrolled.
     AboutDialog {
         id: aboutDialog
-        onViewLicensesRequested: licensePage.open()
+        onViewLicensesRequested: {
+            aboutDialog.close()
+            licensePage.open()
+        }
     }
 
     LicensePage {
         id: licensePage
+        onAboutToHide: aboutDialog.open()
     }
 }

@@ -1,12 +1,15 @@
 #include <QAccessible>
 #include <QFile>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
 
 #include "asset_bundle.h"
 #include "asset_image_provider.h"
@@ -47,9 +50,8 @@ bool isInside(QQuickItem *item, const QQuickItem *ancestor)
 
 } // namespace
 
-// The About dialog and the licence page over it, driven by mouse and keys as a reader
-// drives them: each overlay takes the keyboard while it is on top and hands it back to
-// what lies below when it closes.
+// The About dialog and the licence page it leads to, driven by mouse and keys as a reader
+// drives them: each takes the keyboard while shown, and closing it leads one step back.
 class TestAboutDialog : public QObject
 {
     Q_OBJECT
@@ -244,6 +246,28 @@ private Q_SLOTS:
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!m_licences->property("visible").toBool());
         QVERIFY(m_about->property("visible").toBool());
+    }
+
+    // Opened from the modal About dialog, the page still takes the wheel.
+    void wheelScrollsThePageOpenedFromTheDialog()
+    {
+        m_window->resize(400, 300);
+        QTRY_COMPARE(m_homePage->width(), 400.0);
+        openLicencePage();
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *row =
+            findButton(m_window->contentItem(), "text", QStringLiteral("Alpha Library"));
+        QVERIFY(row);
+        click(row);
+        QTRY_VERIFY(licenceText());
+        const double rowTop = row->mapToScene(QPointF()).y();
+
+        const QPointF where(200, 200);
+        QWheelEvent wheel(where, m_window->mapToGlobal(where), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_window, &wheel);
+        QTRY_VERIFY(row->mapToScene(QPointF()).y() < rowTop);
     }
 };
 
