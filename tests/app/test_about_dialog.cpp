@@ -7,6 +7,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
@@ -57,11 +58,13 @@ class TestAboutDialog : public QObject
     Q_OBJECT
 
 private:
-    void click(QQuickItem *item)
+    // `delay` apart from the previous mouse event; a second click on the same place needs
+    // more than the double-click interval, or it arrives as a double click.
+    void click(QQuickItem *item, int delay = -1)
     {
         QTest::mouseClick(
             m_window, Qt::LeftButton, {},
-            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(), delay);
     }
 
     // About button, then "VIEW LICENSES": the way a reader reaches the licence page.
@@ -197,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(names->property("text").toString(), QStringLiteral("MIT, ISC"));
         QVERIFY(names->mapToScene(QPointF()).y() < text->mapToScene(QPointF()).y());
 
-        click(row);
+        click(row, QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
         QTRY_VERIFY(!licenceText());
     }
 
