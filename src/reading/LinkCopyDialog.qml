@@ -11,6 +11,8 @@ Dialog {
     signal copyRequested()
 
     modal: true
+    // Takes the keyboard focus from the document while open, so that Escape reaches it.
+    focus: true
     anchors.centerIn: Overlay.overlay
     // As wide as the address on one line, at most the window's width; long addresses wrap.
     width: Math.min(Math.max(280, addressMetrics.advanceWidth + leftPadding + rightPadding + 2),

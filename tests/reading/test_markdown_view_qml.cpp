@@ -73,6 +73,15 @@ void TestMarkdownViewQml::buildsTheWholeDocument()
     QVERIFY(QMetaObject::invokeMethod(copyButton, "clicked"));
     QVERIFY(!state->copyDialogOpen());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://example.com/x"));
+
+    // Escape closes the dialog, the way back that needs no mouse.
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QMetaObject::invokeMethod(texts[0], "linkActivated",
+                                      Q_ARG(QString, QStringLiteral("link:0"))));
+    QVERIFY(state->copyDialogOpen());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!state->copyDialogOpen());
 }
 
 QTEST_MAIN(TestMarkdownViewQml)
