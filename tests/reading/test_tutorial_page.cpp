@@ -104,6 +104,18 @@ private:
         return window;
     }
 
+    // Presses the menu button and waits for the drawer to open; null when it does not.
+    static QObject *openDrawer(QQuickWindow *window)
+    {
+        QQuickItem *menu = findItem(window->contentItem(), QStringLiteral("menuButton"));
+        auto *drawer = window->findChild<QObject *>(QStringLiteral("tutorialDrawer"));
+        if (!menu || !drawer)
+            return nullptr;
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(menu));
+        return QTest::qWaitFor([drawer] { return drawer->property("opened").toBool(); }) ? drawer
+                                                                                         : nullptr;
+    }
+
     std::unique_ptr<AssetBundle> m_bundle;
 
 private Q_SLOTS:
@@ -151,12 +163,8 @@ private Q_SLOTS:
         QObject *drawer = window->findChild<QObject *>(QStringLiteral("tutorialDrawer"));
         QVERIFY(drawer);
 
-        if (openFirst) {
-            QQuickItem *menu = findItem(window->contentItem(), QStringLiteral("menuButton"));
-            QVERIFY(menu);
-            QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(menu));
-            QTRY_VERIFY(drawer->property("opened").toBool());
-        }
+        if (openFirst)
+            QCOMPARE(openDrawer(window), drawer);
 
         const int drawerWidth = drawer->property("width").toInt();
         if (gesture == QLatin1String("pressOutside")) {
@@ -286,12 +294,8 @@ private Q_SLOTS:
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQuickWindow *window = showPage(engine, 0, {400, 300});
         QVERIFY(window);
-        QQuickItem *menu = findItem(window->contentItem(), QStringLiteral("menuButton"));
-        QVERIFY(menu);
-        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(menu));
-        QObject *drawer = window->findChild<QObject *>(QStringLiteral("tutorialDrawer"));
+        QObject *drawer = openDrawer(window);
         QVERIFY(drawer);
-        QTRY_VERIFY(drawer->property("opened").toBool());
         QQuickItem *list = findItem(drawer->property("contentItem").value<QQuickItem *>(),
                                     QStringLiteral("drawerList"));
         QVERIFY(list);
@@ -313,12 +317,8 @@ private Q_SLOTS:
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQuickWindow *window = showPage(engine, 12, {400, 300}); // the last tutorial
         QVERIFY(window);
-        QQuickItem *menu = findItem(window->contentItem(), QStringLiteral("menuButton"));
-        QVERIFY(menu);
-        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(menu));
-        QObject *drawer = window->findChild<QObject *>(QStringLiteral("tutorialDrawer"));
+        QObject *drawer = openDrawer(window);
         QVERIFY(drawer);
-        QTRY_VERIFY(drawer->property("opened").toBool());
 
         QQuickItem *popupContent = drawer->property("contentItem").value<QQuickItem *>();
         QVERIFY(popupContent);
