@@ -58,13 +58,11 @@ class TestAboutDialog : public QObject
     Q_OBJECT
 
 private:
-    // `delay` apart from the previous mouse event; a second click on the same place needs
-    // more than the double-click interval, or it arrives as a double click.
-    void click(QQuickItem *item, int delay = -1)
+    void click(QQuickItem *item)
     {
         QTest::mouseClick(
             m_window, Qt::LeftButton, {},
-            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(), delay);
+            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
     // About button, then "VIEW LICENSES": the way a reader reaches the licence page.
@@ -82,6 +80,15 @@ private:
         click(viewLicences);
         QTRY_VERIFY(m_licences->property("opened").toBool());
         QVERIFY(m_licences->property("activeFocus").toBool());
+    }
+
+    // The licence page, as above, and its first row; null when either is missing.
+    QQuickItem *openLicencePageAtFirstRow()
+    {
+        openLicencePage();
+        if (QTest::currentTestFailed())
+            return nullptr;
+        return findButton(m_window->contentItem(), "text", QStringLiteral("Alpha Library"));
     }
 
     QQuickItem *licenceText()
@@ -178,11 +185,7 @@ private Q_SLOTS:
 
     void rowUnfoldsToNamesAndText()
     {
-        openLicencePage();
-        if (QTest::currentTestFailed())
-            return;
-        QQuickItem *row =
-            findButton(m_window->contentItem(), "text", QStringLiteral("Alpha Library"));
+        QQuickItem *row = openLicencePageAtFirstRow();
         QVERIFY(row);
         QVERIFY(!licenceText());
 
@@ -200,7 +203,10 @@ private Q_SLOTS:
         QCOMPARE(names->property("text").toString(), QStringLiteral("MIT, ISC"));
         QVERIFY(names->mapToScene(QPointF()).y() < text->mapToScene(QPointF()).y());
 
-        click(row, QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        // A second click on the same place within the double-click interval is a double
+        // click, which a button does not take as a click.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        click(row);
         QTRY_VERIFY(!licenceText());
     }
 
@@ -256,11 +262,7 @@ private Q_SLOTS:
     {
         m_window->resize(400, 300);
         QTRY_COMPARE(m_homePage->width(), 400.0);
-        openLicencePage();
-        if (QTest::currentTestFailed())
-            return;
-        QQuickItem *row =
-            findButton(m_window->contentItem(), "text", QStringLiteral("Alpha Library"));
+        QQuickItem *row = openLicencePageAtFirstRow();
         QVERIFY(row);
         click(row);
         QTRY_VERIFY(licenceText());
