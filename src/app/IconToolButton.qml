@@ -3,11 +3,13 @@ import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Tesserine
 
-// A title-bar button showing one Material icon; `tip` becomes its tooltip when set.
+// A title-bar button showing one Material icon; `tip` becomes its tooltip when set. Its
+// accessible name is `name`, or the tooltip: never the icon font's private-use character.
 ToolButton {
     id: button
     property string iconText: ""
     property string tip: ""
+    property string name: tip
     property real iconSize: 24
 
     implicitWidth: 48
@@ -27,6 +29,7 @@ ToolButton {
         active: button.enabled && (button.down || button.visualFocus || button.hovered)
         color: button.Material.rippleColor
     }
+    Accessible.name: name
     ToolTip.visible: tip !== "" && hovered
     ToolTip.text: tip
     ToolTip.delay: 500

@@ -35,7 +35,7 @@ Popup {
                 anchors.fill: parent
                 IconToolButton {
                     iconText: Icons.arrowBack
-                    Accessible.name: "Back"
+                    name: "Back"
                     onClicked: page.close()
                 }
                 Label {

@@ -28,16 +28,19 @@ Page {
                 IconToolButton {
                     objectName: "backButton"
                     iconText: Icons.arrowBack
+                    name: "返回"
                     onClicked: Navigation.pop()
                 }
                 IconToolButton {
                     objectName: "menuButton"
                     iconText: Icons.menu
+                    name: "教程列表"
                     onClicked: drawer.open()
                 }
                 IconToolButton {
                     objectName: "homeButton"
                     iconText: Icons.home
+                    name: "首页"
                     onClicked: Navigation.popToHome()
                 }
             }

@@ -71,9 +71,26 @@ Drawer {
                 ItemDelegate {
                     id: rowButton
                     objectName: "drawerRow"
+                    Accessible.name: row.label
                     width: parent.width
                     height: 48
+                    // Rows are the drawer's controls: Tab reaches them, Return or Space
+                    // opens one, and the row with the keyboard focus is kept in view.
+                    focusPolicy: Qt.StrongFocus
                     onClicked: tutorials.openFromDrawer(row.index)
+                    Keys.onReturnPressed: tutorials.openFromDrawer(row.index)
+                    Keys.onEnterPressed: tutorials.openFromDrawer(row.index)
+                    onVisualFocusChanged: if (visualFocus) list.positionViewAtIndex(row.index, ListView.Contain)
+
+                    // The keyboard's focus mark: Material's own is a faint tint, hard to
+                    // tell from hovering.
+                    Rectangle {
+                        anchors.fill: parent
+                        color: "transparent"
+                        border.width: 2
+                        border.color: rowButton.Material.accentColor
+                        visible: rowButton.visualFocus
+                    }
                     // Only the current row has a leading element, the arrow, in a slot at
                     // least 30 wide; the label follows it with no gap.
                     contentItem: Row {

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -10,6 +11,7 @@
 
 #include "asset_bundle.h"
 #include "fetch_gif.h"
+#include "navigation_stack.h"
 #include "tutorial_catalogue.h"
 #include "tutorial_info.h"
 
@@ -309,6 +311,73 @@ private Q_SLOTS:
         QGuiApplication::sendEvent(window, &wheel);
         QTRY_VERIFY(list->property("contentY").toReal() > 0);
         QVERIFY(drawer->property("opened").toBool());
+    }
+
+    // Icon buttons and drawer rows are named by words, not by the icon font's characters.
+    void titleBarButtonsAndDrawerRowsHaveAccessibleNames()
+    {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow *window = showPage(engine, 0, {1280, 800});
+        QVERIFY(window);
+        const auto nameOf = [](QQuickItem *item) {
+            QAccessibleInterface *face =
+                item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+            return face ? face->text(QAccessible::Name) : QString();
+        };
+        const QList<std::pair<const char *, QString>> buttons{
+            {"backButton", QStringLiteral("返回")},
+            {"menuButton", QStringLiteral("教程列表")},
+            {"homeButton", QStringLiteral("首页")}};
+        for (const auto &[objectName, name] : buttons)
+            QCOMPARE(nameOf(findItem(window->contentItem(), QLatin1String(objectName))), name);
+
+        QObject *drawer = openDrawer(window);
+        QVERIFY(drawer);
+        QQuickItem *firstRow = findItem(drawer->property("contentItem").value<QQuickItem *>(),
+                                        QStringLiteral("drawerRow"));
+        QCOMPARE(nameOf(firstRow), QStringLiteral("1. 线条与握笔"));
+    }
+
+    // Keys alone: Tab reaches a row and marks it, Return opens it; Escape closes the drawer
+    // and gives the focus back to the menu button.
+    void drawerRowsWorkFromTheKeyboard()
+    {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow *window = showPage(engine, 0, {1280, 800});
+        QVERIFY(window);
+        QQuickItem *menu = findItem(window->contentItem(), QStringLiteral("menuButton"));
+        QVERIFY(menu);
+        menu->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Space);
+        auto *drawer = window->findChild<QObject *>(QStringLiteral("tutorialDrawer"));
+        QTRY_VERIFY(drawer->property("opened").toBool());
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!drawer->property("visible").toBool());
+        QVERIFY(menu->hasActiveFocus());
+
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QQuickItem *row = nullptr;
+        for (int tab = 0; tab < 4; ++tab) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            row = window->activeFocusItem();
+            if (row && row->objectName() == QLatin1String("drawerRow") &&
+                !row->parentItem()->property("isCurrent").toBool())
+                break;
+        }
+        QVERIFY(row && row->objectName() == QLatin1String("drawerRow"));
+        QVERIFY(row->property("visualFocus").toBool());
+        const int index = row->parentItem()->property("index").toInt();
+
+        NavigationStack::instance()->popToHome();
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(NavigationStack::instance()->depth(), 2);
+        QCOMPARE(NavigationStack::instance()->pages().last().title, tuts().at(index).title);
+        QTRY_VERIFY(!drawer->property("visible").toBool());
+        NavigationStack::instance()->popToHome();
     }
 
     void drawerShowsTheCurrentRowWhenItOpens()
