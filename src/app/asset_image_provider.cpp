@@ -1,6 +1,7 @@
 #include "asset_image_provider.h"
 
 #include "asset_bundle.h"
+#include "logservice.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -12,7 +13,7 @@ QImage AssetImageProvider::requestImage(const QString &id, QSize *size, const QS
     QByteArray bytes;
     QString errorText;
     if (!AssetBundle::defaultBundle()->readBytes(id, &bytes, &errorText)) {
-        qWarning("%s", qPrintable(errorText));
+        qCWarning(appLog).noquote() << errorText;
         return {};
     }
     QBuffer buffer(&bytes);

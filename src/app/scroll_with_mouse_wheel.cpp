@@ -1,5 +1,7 @@
 #include "scroll_with_mouse_wheel.h"
 
+#include "logservice.h"
+
 #include <QEasingCurve>
 #include <QWheelEvent>
 #include <algorithm>
@@ -60,7 +62,7 @@ double ScrollwithMouseWheel::wheelTarget(double offset, double maxExtent, double
 void ScrollwithMouseWheel::scrollBy(double dy)
 {
     if (!m_controller) {
-        qWarning("ScrollwithMouseWheel: no scrollable attached; wheel event dropped");
+        qCWarning(appLog, "ScrollwithMouseWheel: no scrollable attached; wheel event dropped");
         return;
     }
     const double offset = m_controller->property("contentY").toDouble() - originOf(m_controller);

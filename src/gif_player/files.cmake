@@ -12,6 +12,7 @@ set(GIF_PLAYER_SOURCES
   gif_player/gif_image.h gif_player/gif_image.cpp
   gif_player/centred_wrap.h gif_player/centred_wrap.cpp
   gif_player/gif_icon.h gif_player/gif_icon.cpp
+  gif_player/gif_log.h gif_player/gif_log.cpp
 )
 set(GIF_PLAYER_QML_FILES
   gif_player/GifCard.qml

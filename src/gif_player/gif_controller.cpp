@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 
+#include "gif_log.h"
 #include "standard_output.h"
 
 namespace
@@ -14,7 +15,7 @@ namespace
 // way the event loop reports an unhandled error, and the loop carries on.
 void reportUnhandled(const QString &error)
 {
-    qWarning().noquote() << QStringLiteral("Unhandled error: %1").arg(error);
+    qCWarning(gifLog).noquote() << QStringLiteral("Unhandled error: %1").arg(error);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "gif_image.h"
 
-#include <QLoggingCategory>
+#include "gif_log.h"
+
 #include <QQuickWindow>
 #include <QSGImageNode>
 
@@ -9,8 +10,6 @@
 
 namespace
 {
-
-Q_LOGGING_CATEGORY(gifImageLog, "tesserine.gif_player")
 
 constexpr qreal kPendingSize = 50;
 
@@ -130,7 +129,7 @@ void GifImage::onFetchFinished(GifFetch *fetch)
         notifyFetchCompleted(fetch->frames());
         setStatus(Succeeded);
     } else {
-        qCWarning(gifImageLog).noquote()
+        qCWarning(gifLog).noquote()
             << QStringLiteral("GIF \"%1\" failed to load: %2").arg(m_source, fetch->errorText());
         setStatus(Failed, fetch->errorText());
     }
