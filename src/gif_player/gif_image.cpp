@@ -18,7 +18,7 @@ constexpr qreal kPendingSize = 50;
 class FrameNode : public QSGNode
 {
 public:
-    explicit FrameNode(QSGImageNode *image) : image(image) { appendChildNode(image); }
+    explicit FrameNode(QSGImageNode *imageNode) : image(imageNode) { appendChildNode(imageNode); }
 
     void setTexture(QSGTexture *newTexture)
     {

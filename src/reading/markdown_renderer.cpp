@@ -101,7 +101,9 @@ public:
 
 private:
     struct Container {
-        enum Kind { Quote, List, Item } kind;
+        enum Kind { Quote, List, Item };
+        explicit Container(Kind containerKind) : kind(containerKind) {}
+        Kind kind;
         int savedListLevel = 0;
         int savedQuoteDepth = 0;
         bool boxed = false;   // Quote: drawn as a box

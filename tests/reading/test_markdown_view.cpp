@@ -37,18 +37,6 @@ QString flattened(const MarkdownRendering &rendering)
     return parts.join(QLatin1Char('|'));
 }
 
-qsizetype countTables(const QTextDocument &document)
-{
-    qsizetype tables = 0;
-    QList<QTextFrame *> frames{document.rootFrame()};
-    while (!frames.isEmpty()) {
-        QTextFrame *frame = frames.takeLast();
-        tables += qobject_cast<QTextTable *>(frame) != nullptr;
-        frames << frame->childFrames();
-    }
-    return tables;
-}
-
 } // namespace
 
 class TestMarkdownView : public QObject
