@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QImageReader>
 
-
 #include <cstring>
 #include <vector>
 

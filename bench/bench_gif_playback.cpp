@@ -15,7 +15,6 @@
 #include <QMovie>
 #include <QTimer>
 
-
 #include <algorithm>
 #include <cmath>
 #include <vector>

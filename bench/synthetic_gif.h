@@ -9,8 +9,7 @@
 
 // A GIF written in memory for benchmarks: full-screen frames that keep the previous one,
 // one 256-colour global palette, colours and pixels given by functions.
-struct SyntheticGif
-{
+struct SyntheticGif {
     int width = 0;
     int height = 0;
     int frames = 0;
@@ -61,7 +60,8 @@ struct SyntheticGif
 private:
     static int appendToByteArray(GifFileType *gif, const GifByteType *data, int length)
     {
-        static_cast<QByteArray *>(gif->UserData)->append(reinterpret_cast<const char *>(data), length);
+        static_cast<QByteArray *>(gif->UserData)
+            ->append(reinterpret_cast<const char *>(data), length);
         return length;
     }
 };

@@ -9,7 +9,8 @@
 #include <QStringDecoder>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 AssetBundle *&defaultBundleSlot()
 {
@@ -47,12 +48,12 @@ AssetBundle *AssetBundle::create(QQmlEngine *, QJSEngine *)
 
 QString AssetBundle::locate(const QString &assetPath) const
 {
-    if (assetPath.isEmpty() || assetPath.startsWith(QLatin1Char('/'))
-        || assetPath.startsWith(QLatin1Char('\\')) || assetPath.contains(QLatin1Char(':')))
+    if (assetPath.isEmpty() || assetPath.startsWith(QLatin1Char('/')) ||
+        assetPath.startsWith(QLatin1Char('\\')) || assetPath.contains(QLatin1Char(':')))
         return {};
     const QString cleaned = QDir::cleanPath(assetPath);
-    if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..")
-        || cleaned.startsWith(QLatin1String("../")))
+    if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..") ||
+        cleaned.startsWith(QLatin1String("../")))
         return {};
     return m_root + cleaned;
 }

@@ -22,8 +22,7 @@ class NavigationStack : public QObject
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
 
 public:
-    struct Page
-    {
+    struct Page {
         QString routeName; // "/" for the home page, empty for tutorial pages
         QString markdownPath;
         QString title;

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // The ease curve: cubic Bézier through (0.25, 0.1) and (0.25, 1.0).
 QEasingCurve easeCurve()

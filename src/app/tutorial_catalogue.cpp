@@ -12,19 +12,28 @@
 #include <QJsonParseError>
 #include <memory>
 
-namespace catalogue {
-namespace {
+namespace catalogue
+{
+namespace
+{
 
 QString jsonTypeName(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a string");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    case QJsonValue::Undefined: break;
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
     }
     return QStringLiteral("missing");
 }
@@ -72,15 +81,16 @@ QString appendEntries(const QString &text, qsizetype *length)
     }
     if (!document.isArray()) {
         return QStringLiteral("Catalogue %1 must hold a JSON array, but holds %2.")
-            .arg(QLatin1String(assetPath),
-                 document.isObject() ? QStringLiteral("an object") : QStringLiteral("a single value"));
+            .arg(QLatin1String(assetPath), document.isObject() ? QStringLiteral("an object")
+                                                               : QStringLiteral("a single value"));
     }
 
     const QJsonArray elements = document.array();
     for (qsizetype i = 0; i < elements.size(); ++i) {
         const QJsonValue element = elements.at(i);
         if (!element.isObject())
-            return entryFault(i, QStringLiteral("must be an object, but is %1.").arg(jsonTypeName(element)));
+            return entryFault(
+                i, QStringLiteral("must be an object, but is %1.").arg(jsonTypeName(element)));
         const QJsonObject object = element.toObject();
 
         const QJsonValue content = object.value(QLatin1String("content"));
@@ -102,9 +112,9 @@ QString appendEntries(const QString &text, qsizetype *length)
         }
         const QString markdownPath = content.toString() + QLatin1String("/t.md");
 
-        tuts().append(TutorialInfo{coverPath,
-                                   title.isString() ? title.toString() : fallbackTitle(content.toString()),
-                                   markdownPath});
+        tuts().append(TutorialInfo{
+            coverPath, title.isString() ? title.toString() : fallbackTitle(content.toString()),
+            markdownPath});
     }
     *length = elements.size();
     return {};

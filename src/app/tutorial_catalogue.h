@@ -6,7 +6,8 @@ class AssetBundle;
 class PendingResult;
 
 // Reading the catalogue asset into tuts().
-namespace catalogue {
+namespace catalogue
+{
 
 inline constexpr auto assetPath = "assets/tutorials/tlist.json";
 

@@ -4,8 +4,7 @@
 #include <QString>
 
 // One catalogue entry. Immutable once made.
-struct TutorialInfo
-{
+struct TutorialInfo {
     QString coverPath;    // "content" + "/cover.jpg"
     QString title;        // exactly as in the catalogue
     QString markdownPath; // "content" + "/t.md"

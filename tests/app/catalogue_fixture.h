@@ -10,8 +10,7 @@
 
 // A fresh bundle in a temporary folder holding `catalogue` as the catalogue asset (no
 // catalogue at all when it is null), with tuts() emptied for the next load.
-struct CatalogueFixture
-{
+struct CatalogueFixture {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<AssetBundle> bundle;
 

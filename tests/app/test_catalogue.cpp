@@ -36,20 +36,26 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("coverPaths");
         QTest::addColumn<QStringList>("markdownPaths");
 
-        QTest::newRow("empty list") << QByteArray("[]") << QStringList() << QStringList() << QStringList();
+        QTest::newRow("empty list")
+            << QByteArray("[]") << QStringList() << QStringList() << QStringList();
         QTest::newRow("extra members ignored")
             << QByteArray(R"([{"content":"assets/t/a","title":"甲","desc":"d","extra":[1,{}]}])")
-            << QStringList{"甲"} << QStringList{"assets/t/a/cover.jpg"} << QStringList{"assets/t/a/t.md"};
+            << QStringList{"甲"} << QStringList{"assets/t/a/cover.jpg"}
+            << QStringList{"assets/t/a/t.md"};
         QTest::newRow("trailing slash kept, doubled")
             << QByteArray(R"([{"content":"assets/t/a/","title":"A","desc":""}])")
-            << QStringList{"A"} << QStringList{"assets/t/a//cover.jpg"} << QStringList{"assets/t/a//t.md"};
+            << QStringList{"A"} << QStringList{"assets/t/a//cover.jpg"}
+            << QStringList{"assets/t/a//t.md"};
         QTest::newRow("duplicate titles both kept")
-            << QByteArray(R"([{"content":"x","title":"Same","desc":""},{"content":"y","title":"Same","desc":""}])")
+            << QByteArray(
+                   R"([{"content":"x","title":"Same","desc":""},{"content":"y","title":"Same","desc":""}])")
             << QStringList{"Same", "Same"} << QStringList{"x/cover.jpg", "y/cover.jpg"}
             << QStringList{"x/t.md", "y/t.md"};
         QTest::newRow("missing or null title shown as folder name")
-            << QByteArray(R"([{"content":"assets/tutorials/01-lines","desc":"d"},{"content":"b/c","title":null,"desc":null}])")
-            << QStringList{"01-lines", "c"} << QStringList{"assets/tutorials/01-lines/cover.jpg", "b/c/cover.jpg"}
+            << QByteArray(
+                   R"([{"content":"assets/tutorials/01-lines","desc":"d"},{"content":"b/c","title":null,"desc":null}])")
+            << QStringList{"01-lines", "c"}
+            << QStringList{"assets/tutorials/01-lines/cover.jpg", "b/c/cover.jpg"}
             << QStringList{"assets/tutorials/01-lines/t.md", "b/c/t.md"};
     }
 
@@ -61,9 +67,11 @@ private Q_SLOTS:
         QFETCH(QStringList, markdownPaths);
 
         QTest::ignoreMessage(QtDebugMsg, "loading assets/tutorials/tlist.json ");
-        QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression(QStringLiteral("^ tlist loaded, length %1, time cost:\\d+:\\d\\d:\\d\\d\\.\\d{6}$")
-                                                    .arg(titles.size())));
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            QRegularExpression(
+                QStringLiteral("^ tlist loaded, length %1, time cost:\\d+:\\d\\d:\\d\\d\\.\\d{6}$")
+                    .arg(titles.size())));
         PendingResult *result = load(json);
         QCOMPARE(result->status(), PendingResult::Succeeded);
         QStringList gotTitles, gotCovers, gotMarkdown;
@@ -83,21 +91,28 @@ private Q_SLOTS:
         QTest::addColumn<int>("keptEntries");
         QTest::addColumn<QString>("errorPart");
 
-        QTest::newRow("asset missing") << QByteArray() << 0 << "Unable to load asset: \"assets/tutorials/tlist.json\"";
+        QTest::newRow("asset missing")
+            << QByteArray() << 0 << "Unable to load asset: \"assets/tutorials/tlist.json\"";
         QTest::newRow("not UTF-8") << QByteArray("[\"\xff\xfe\"]") << 0 << "not valid UTF-8";
         QTest::newRow("not JSON") << QByteArray("[{\"content\": ") << 0 << "is not valid JSON";
-        QTest::newRow("object instead of array") << QByteArray(R"({"content":"a"})") << 0 << "must hold a JSON array, but holds an object";
-        QTest::newRow("element not an object") << QByteArray(R"([{"content":"a","title":"A","desc":""}, 7])") << 1
-                                               << "entry 2 (position 1): must be an object, but is a number";
-        QTest::newRow("content missing") << QByteArray(R"([{"title":"A","desc":""}])") << 0
-                                         << "entry 1 (position 0): member \"content\" must be a string, but is missing";
-        QTest::newRow("content not a string") << QByteArray(R"([{"content":3,"title":"A","desc":""}])") << 0
-                                              << "member \"content\" must be a string, but is a number";
+        QTest::newRow("object instead of array") << QByteArray(R"({"content":"a"})") << 0
+                                                 << "must hold a JSON array, but holds an object";
+        QTest::newRow("element not an object")
+            << QByteArray(R"([{"content":"a","title":"A","desc":""}, 7])") << 1
+            << "entry 2 (position 1): must be an object, but is a number";
+        QTest::newRow("content missing")
+            << QByteArray(R"([{"title":"A","desc":""}])") << 0
+            << "entry 1 (position 0): member \"content\" must be a string, but is missing";
+        QTest::newRow("content not a string")
+            << QByteArray(R"([{"content":3,"title":"A","desc":""}])") << 0
+            << "member \"content\" must be a string, but is a number";
         QTest::newRow("second of three has a number as title")
-            << QByteArray(R"([{"content":"a","title":"A","desc":""},{"content":"b","title":2,"desc":""},{"content":"c","title":"C","desc":""}])")
+            << QByteArray(
+                   R"([{"content":"a","title":"A","desc":""},{"content":"b","title":2,"desc":""},{"content":"c","title":"C","desc":""}])")
             << 1 << "entry 2 (position 1): member \"title\" must be a string, but is a number";
-        QTest::newRow("desc not a string") << QByteArray(R"([{"content":"a","title":"A","desc":["x"]}])") << 0
-                                           << "member \"desc\" must be a string, but is an array";
+        QTest::newRow("desc not a string")
+            << QByteArray(R"([{"content":"a","title":"A","desc":["x"]}])") << 0
+            << "member \"desc\" must be a string, but is an array";
     }
 
     void failsWithWhatAndWhere()
@@ -108,8 +123,9 @@ private Q_SLOTS:
 
         static QStringList messages;
         messages.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; });
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
+                                      const QString &message) { messages << message; });
         PendingResult *result = load(bytes);
         qInstallMessageHandler(previous);
         QCOMPARE(messages.value(0), QStringLiteral("loading assets/tutorials/tlist.json "));

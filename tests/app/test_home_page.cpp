@@ -12,9 +12,11 @@
 
 Q_IMPORT_QML_PLUGIN(TesserinePlugin)
 
-namespace {
+namespace
+{
 
-QList<QQuickItem *> visibleItems(QQuickItem *root, const char *className, const QString &objectName = {})
+QList<QQuickItem *> visibleItems(QQuickItem *root, const char *className,
+                                 const QString &objectName = {})
 {
     QList<QQuickItem *> found;
     QList<QQuickItem *> pending{root};
@@ -107,7 +109,8 @@ private Q_SLOTS:
                 all << text->property("text").toString();
             return all;
         };
-        QTRY_VERIFY2(texts().contains(QStringLiteral("Error: Unable to load asset: \"assets/tutorials/tlist.json\".")),
+        QTRY_VERIFY2(texts().contains(QStringLiteral(
+                         "Error: Unable to load asset: \"assets/tutorials/tlist.json\".")),
                      qPrintable(texts().join(QLatin1Char('|'))));
         QCOMPARE(visibleItems(page.get(), "QQuickShape").size(), 0);
         QVERIFY(visibleItems(page.get(), "QQuickAbstractButton", "tutorialCard").isEmpty());

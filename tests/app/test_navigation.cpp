@@ -51,9 +51,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("label");
-        QTest::newRow("first") << 0 << "线条" << "1. 线条";
-        QTest::newRow("tenth") << 9 << "Ten" << "10. Ten";
-        QTest::newRow("empty title") << 2 << "" << "3. ";
+        QTest::newRow("first") << 0 << "线条"
+                               << "1. 线条";
+        QTest::newRow("tenth") << 9 << "Ten"
+                               << "10. Ten";
+        QTest::newRow("empty title") << 2 << ""
+                                     << "3. ";
     }
 
     void cardLabelsCountFromOne()
@@ -84,7 +87,8 @@ private Q_SLOTS:
         for (int row = 0; row < 3; ++row)
             current << model.data(model.index(row), TutorialListModel::IsCurrentRole).toBool();
         QCOMPARE(current, (QList<bool>{true, false, true}));
-        QCOMPARE(model.data(model.index(0), TutorialListModel::LabelRole).toString(), QStringLiteral("1. First"));
+        QCOMPARE(model.data(model.index(0), TutorialListModel::LabelRole).toString(),
+                 QStringLiteral("1. First"));
     }
 
     void drawerTapOnCurrentRowDoesNothing()
@@ -94,8 +98,9 @@ private Q_SLOTS:
         QSignalSpy close(&model, &TutorialListModel::drawerCloseRequested);
         static QStringList messages;
         messages.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &message) { messages << message; });
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
+                                      const QString &message) { messages << message; });
         QVERIFY(!model.openFromDrawer(0));
         QVERIFY(!model.openFromDrawer(2)); // a duplicate title is current too
         qInstallMessageHandler(previous);
@@ -112,7 +117,8 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtDebugMsg, "content drawer item 0 was tapped");
         QVERIFY(model.openFromDrawer(0));
         QCOMPARE(close.size(), 1);
-        QCOMPARE(NavigationStack::instance()->pages().last().markdownPath, QStringLiteral("a/t.md"));
+        QCOMPARE(NavigationStack::instance()->pages().last().markdownPath,
+                 QStringLiteral("a/t.md"));
     }
 };
 

@@ -26,7 +26,8 @@ private Q_SLOTS:
         QTest::newRow("horizontal only") << 700.0 << 2000.0 << 0.0 << 700.0;
         QTest::newRow("negative zero is a step up") << 700.0 << 2000.0 << -0.0 << 700.0;
         // Only the bound of its own direction applies to a step.
-        QTest::newRow("step up past the end is not held at the end") << 3000.0 << 2000.0 << -10.0 << 2900.0;
+        QTest::newRow("step up past the end is not held at the end")
+            << 3000.0 << 2000.0 << -10.0 << 2900.0;
     }
 
     void boundsTheTargetInTheWheelsDirection()
@@ -42,7 +43,8 @@ private Q_SLOTS:
     {
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nFlickable { width: 100; height: 100; contentHeight: 5100 }", QUrl());
+        component.setData(
+            "import QtQuick\nFlickable { width: 100; height: 100; contentHeight: 5100 }", QUrl());
         std::unique_ptr<QQuickItem> flickable(qobject_cast<QQuickItem *>(component.create()));
         QVERIFY2(flickable, qPrintable(component.errorString()));
 
@@ -68,7 +70,8 @@ private Q_SLOTS:
     {
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nFlickable { width: 100; height: 100; contentHeight: 5100 }", QUrl());
+        component.setData(
+            "import QtQuick\nFlickable { width: 100; height: 100; contentHeight: 5100 }", QUrl());
         std::unique_ptr<QQuickItem> flickable(qobject_cast<QQuickItem *>(component.create()));
         ScrollwithMouseWheel wheel;
         wheel.setController(flickable.get());
@@ -81,7 +84,8 @@ private Q_SLOTS:
     void withoutScrollableTheEventIsDropped()
     {
         ScrollwithMouseWheel wheel;
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no scrollable attached")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("no scrollable attached")));
         wheel.scrollBy(100);
         QCOMPARE(wheel.animation()->state(), QAbstractAnimation::Stopped);
     }

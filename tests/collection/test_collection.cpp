@@ -6,18 +6,18 @@
 #include <QTest>
 #include <QUrl>
 
-#include <cmark-gfm.h>
 #include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
 
 #include "asset_bundle.h"
 #include "gif_decoder.h"
 #include "tutorial_catalogue.h"
 #include "tutorial_info.h"
 
-namespace {
-
-struct DocumentRefs
+namespace
 {
+
+struct DocumentRefs {
     QStringList pictures;
     QStringList links;
 };
@@ -71,7 +71,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         qsizetype length = 0;
-        const QString fault = catalogue::appendEntries(QString::fromUtf8(asset(catalogue::assetPath)), &length);
+        const QString fault =
+            catalogue::appendEntries(QString::fromUtf8(asset(catalogue::assetPath)), &length);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(length >= 12);
     }
@@ -84,7 +85,8 @@ private Q_SLOTS:
             QCOMPARE(cover.width() * 9, cover.height() * 16);
             const QByteArray markdown = asset(info.markdownPath);
             QVERIFY2(markdown.size() > 1000, qPrintable(info.markdownPath));
-            QVERIFY2(!QString::fromUtf8(markdown).contains(QChar::ReplacementCharacter), qPrintable(info.markdownPath));
+            QVERIFY2(!QString::fromUtf8(markdown).contains(QChar::ReplacementCharacter),
+                     qPrintable(info.markdownPath));
         }
     }
 
@@ -97,7 +99,8 @@ private Q_SLOTS:
             int gifs = 0;
             for (const QString &picture : refs.pictures) {
                 const QString path = QUrl::fromPercentEncoding(picture.toUtf8());
-                QVERIFY2(QFile::exists(m_bundle.locate(path)), qPrintable(info.markdownPath + ": " + path));
+                QVERIFY2(QFile::exists(m_bundle.locate(path)),
+                         qPrintable(info.markdownPath + ": " + path));
                 gifs += path.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive);
             }
             QVERIFY2(gifs >= 2, qPrintable(info.markdownPath));
@@ -107,17 +110,21 @@ private Q_SLOTS:
                 const QRegularExpressionMatch match = related.match(link);
                 QVERIFY2(match.hasMatch(), qPrintable(info.markdownPath + ": " + link));
                 const int number = match.captured(1).toInt();
-                QVERIFY2(number >= 1 && number <= tuts().size(), qPrintable(info.markdownPath + ": " + link));
+                QVERIFY2(number >= 1 && number <= tuts().size(),
+                         qPrintable(info.markdownPath + ": " + link));
             }
         }
     }
 
     void everyGifDecodesAsTheToolWroteIt()
     {
-        QFile manifestFile(QStringLiteral(TESSERINE_SOURCE_DIR "/tools/assetgen/expected_gifs.json"));
+        QFile manifestFile(
+            QStringLiteral(TESSERINE_SOURCE_DIR "/tools/assetgen/expected_gifs.json"));
         QVERIFY(manifestFile.open(QIODevice::ReadOnly));
-        const QJsonArray manifest =
-            QJsonDocument::fromJson(manifestFile.readAll()).object().value(QLatin1String("gifs")).toArray();
+        const QJsonArray manifest = QJsonDocument::fromJson(manifestFile.readAll())
+                                        .object()
+                                        .value(QLatin1String("gifs"))
+                                        .toArray();
         QVERIFY(!manifest.isEmpty());
         for (const QJsonValue &value : manifest) {
             const QJsonObject gif = value.toObject();
@@ -125,10 +132,13 @@ private Q_SLOTS:
             const GifDecodeResult decoded = decodeGif(asset(path));
             QVERIFY2(decoded.ok(), qPrintable(path + ": " + decoded.errorText));
             const QJsonArray delays = gif.value(QLatin1String("delaysMs")).toArray();
-            QVERIFY2(decoded.frames.size() == gif.value(QLatin1String("frameCount")).toInt(), qPrintable(path));
+            QVERIFY2(decoded.frames.size() == gif.value(QLatin1String("frameCount")).toInt(),
+                     qPrintable(path));
             QVERIFY2(decoded.frames.size() == delays.size(), qPrintable(path));
-            QCOMPARE(decoded.frames.first().picture.width(), gif.value(QLatin1String("width")).toInt());
-            QCOMPARE(decoded.frames.first().picture.height(), gif.value(QLatin1String("height")).toInt());
+            QCOMPARE(decoded.frames.first().picture.width(),
+                     gif.value(QLatin1String("width")).toInt());
+            QCOMPARE(decoded.frames.first().picture.height(),
+                     gif.value(QLatin1String("height")).toInt());
             for (qsizetype i = 0; i < delays.size(); ++i) {
                 // Delays of 10 ms or less are shown for 100 ms, as browsers do.
                 const int written = delays.at(i).toInt();

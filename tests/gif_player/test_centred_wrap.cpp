@@ -15,8 +15,8 @@ private Q_SLOTS:
 
         const QList<QRectF> oneLine{{10, 0, 30, 40}, {44, 10, 20, 20}, {68, 5, 40, 30}};
         QTest::newRow("all fit: one centred line") << qreal(118) << oneLine;
-        QTest::newRow("exactly fits") << qreal(98)
-                                      << QList<QRectF>{{0, 0, 30, 40}, {34, 10, 20, 20}, {58, 5, 40, 30}};
+        QTest::newRow("exactly fits")
+            << qreal(98) << QList<QRectF>{{0, 0, 30, 40}, {34, 10, 20, 20}, {58, 5, 40, 30}};
         QTest::newRow("third wraps and is centred on its own line")
             << qreal(60) << QList<QRectF>{{3, 0, 30, 40}, {37, 10, 20, 20}, {10, 40, 40, 30}};
         QTest::newRow("narrower than any control: one per line")

@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <unordered_map>
 
-namespace {
+namespace
+{
 
 constexpr int kMaxColours = 255; // one entry stays free for transparency
 

@@ -4,7 +4,8 @@
 #include <QByteArray>
 #include <QFile>
 
-namespace {
+namespace
+{
 
 void putLe16(QByteArray &out, int v)
 {

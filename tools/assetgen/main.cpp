@@ -17,7 +17,8 @@
 #include <cstdio>
 #include <map>
 
-namespace {
+namespace
+{
 
 const QString kDefaultBackground = QStringLiteral("#FAF8F2");
 
@@ -181,7 +182,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Draws the tutorial pictures and the application icon from scene files."));
     parser.addHelpOption();
-    const QCommandLineOption rootOption(u"root"_qs, u"Repository root to write into."_qs, u"dir"_qs);
+    const QCommandLineOption rootOption(u"root"_qs, u"Repository root to write into."_qs,
+                                        u"dir"_qs);
     const QCommandLineOption scenesOption(
         u"scenes"_qs, u"Scene folder (default: <root>/tools/assetgen/scenes)."_qs, u"dir"_qs);
     const QCommandLineOption onlyOption(

@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 constexpr int kDefaultGrowDelayMs = 80;
 constexpr int kDefaultHoldMs = 400;
@@ -148,8 +149,8 @@ QPainterPath clippedShape(const QJsonObject &op, QString *error)
 
 bool isDrawingOp(const QString &name)
 {
-    static const QStringList names = {u"line"_qs, u"poly"_qs, u"ellipse"_qs, u"rect"_qs,
-                                      u"dot"_qs,  u"fill"_qs, u"hatch"_qs,   u"text"_qs,
+    static const QStringList names = {u"line"_qs,  u"poly"_qs,   u"ellipse"_qs, u"rect"_qs,
+                                      u"dot"_qs,   u"fill"_qs,   u"hatch"_qs,   u"text"_qs,
                                       u"group"_qs, u"repeat"_qs, u"include"_qs};
     return names.contains(name);
 }
@@ -290,10 +291,11 @@ bool SceneRenderer::runOp(const QJsonObject &op)
         const QTransform saved = m_transform;
         if (kind == u"block") {
             const QJsonArray tr = op.value(u"translate").toArray();
-            m_transform = QTransform()
-                              .translate(tr.at(0).toDouble(), tr.at(1).toDouble())
-                              .scale(op.value(u"scale").toDouble(1), op.value(u"scale").toDouble(1)) *
-                          saved;
+            m_transform =
+                QTransform()
+                    .translate(tr.at(0).toDouble(), tr.at(1).toDouble())
+                    .scale(op.value(u"scale").toDouble(1), op.value(u"scale").toDouble(1)) *
+                saved;
             const bool ok = runBlock(op.value(u"items").toArray());
             m_transform = saved;
             return ok;
@@ -301,9 +303,9 @@ bool SceneRenderer::runOp(const QJsonObject &op)
         const QJsonArray step = op.value(u"step").toArray();
         const int count = op.value(u"count").toInt(1);
         for (int i = 0; i < count; ++i) {
-            m_transform = QTransform().translate(i * step.at(0).toDouble(),
-                                                 i * step.at(1).toDouble()) *
-                          saved;
+            m_transform =
+                QTransform().translate(i * step.at(0).toDouble(), i * step.at(1).toDouble()) *
+                saved;
             if (!runOp(op.value(u"item").toObject())) {
                 m_transform = saved;
                 return false;
@@ -334,7 +336,8 @@ void SceneRenderer::emitFrames(const QJsonObject &op)
             QPainter painter(&image);
             paintOp(painter, op, double(k) / count);
         }
-        m_frames.push_back({image.convertToFormat(QImage::Format_ARGB32), k < count ? delay : hold});
+        m_frames.push_back(
+            {image.convertToFormat(QImage::Format_ARGB32), k < count ? delay : hold});
     }
 }
 
@@ -360,7 +363,8 @@ void SceneRenderer::paintOp(QPainter &painter, const QJsonObject &op, double t)
             const QJsonArray step = op.value(u"step").toArray();
             for (int i = 0; i < op.value(u"count").toInt(1); ++i) {
                 items << op.value(u"item").toObject();
-                shifts << QTransform().translate(i * step.at(0).toDouble(), i * step.at(1).toDouble());
+                shifts << QTransform().translate(i * step.at(0).toDouble(),
+                                                 i * step.at(1).toDouble());
             }
         } else {
             const QString name = op.value(u"scene").toString();
@@ -496,8 +500,8 @@ void SceneRenderer::paintHatch(QPainter &painter, const QJsonObject &op, double 
     QColor color = colorOf(op.value(u"color"), style.color);
     if (op.contains(u"alpha"))
         color.setAlphaF(float(op.value(u"alpha").toDouble()));
-    painter.setPen(QPen(color, op.value(u"width").toDouble(style.width), Qt::SolidLine,
-                        Qt::FlatCap));
+    painter.setPen(
+        QPen(color, op.value(u"width").toDouble(style.width), Qt::SolidLine, Qt::FlatCap));
     // Parallel lines across the shape's bounding circle at the given angle, in a fixed order.
     const QRectF box = shape.boundingRect();
     const QPointF centre = box.center();
