@@ -3,7 +3,7 @@
 # CTest, twice: in a development (Debug) build and in a release build. Nothing is compiled
 # out of release builds, so the suite holds for both. The GIF conformance suite is taken
 # from TESSERINE_GIF_CONFORMANCE_DIR, or from ../shared/fixtures/gif-conformance beside
-# the checkout when that exists.
+# the checkout when that exists. Further arguments go to CMake.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 conformance_dir="${TESSERINE_GIF_CONFORMANCE_DIR:-$repo_root/../shared/fixtures/gif-conformance}"
 [ -d "$conformance_dir" ] || conformance_dir=""
@@ -13,7 +13,7 @@ for build_type in Debug Release; do
   [ "$build_type" = Release ] && build_dir="$repo_root/build/tests-release"
   echo "== $build_type build: $build_dir"
   configure_build "$build_dir" "$build_type" -DTESSERINE_BUILD_TESTS=ON \
-    -DTESSERINE_GIF_CONFORMANCE_DIR="$conformance_dir"
+    -DTESSERINE_GIF_CONFORMANCE_DIR="$conformance_dir" "$@"
   cmake --build "$build_dir" -j2
   (cd "$build_dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2)
 done
