@@ -8,6 +8,7 @@
 
 #include "asset_bundle.h"
 #include "catalogue_fixture.h"
+#include "qml_errors.h"
 #include "tutorial_info.h"
 
 Q_IMPORT_QML_PLUGIN(TesserinePlugin)
@@ -66,6 +67,7 @@ private:
     CatalogueFixture m_fixture;
 
 private Q_SLOTS:
+    void init() { failOnQmlErrors(); }
     void showsLoadingThenCards()
     {
         useBundle(R"([{"content":"assets/t/a","title":"Alpha","desc":""},

@@ -3,6 +3,7 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include "qml_errors.h"
 #include "scroll_with_mouse_wheel.h"
 
 class TestScrollFrame : public QObject
@@ -10,6 +11,7 @@ class TestScrollFrame : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { failOnQmlErrors(); }
     void boundsTheTargetInTheWheelsDirection_data()
     {
         QTest::addColumn<double>("offset");

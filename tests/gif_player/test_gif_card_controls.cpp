@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "fetch_gif.h"
+#include "qml_errors.h"
 
 Q_IMPORT_QML_PLUGIN(TesserinePlugin)
 
@@ -45,6 +46,7 @@ class TestGifCardControls : public QObject
     }
 
 private Q_SLOTS:
+    void init() { failOnQmlErrors(); }
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));

@@ -8,6 +8,7 @@
 #include "app_fonts.h"
 #include "fetch_gif.h"
 #include "gif_card_state.h"
+#include "qml_errors.h"
 #include "virtual_scheduler.h"
 
 Q_IMPORT_QML_PLUGIN(TesserinePlugin)
@@ -37,6 +38,7 @@ class TestGifCardView : public QObject
     }
 
 private Q_SLOTS:
+    void init() { failOnQmlErrors(); }
     void panelTextFitsInsideItsOutline_data()
     {
         QTest::addColumn<QString>("text");

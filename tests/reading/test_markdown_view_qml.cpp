@@ -1,5 +1,6 @@
 #include "markdown_with_scrollbar_state.h"
 
+#include "qml_errors.h"
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -16,6 +17,7 @@ class TestMarkdownViewQml : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { failOnQmlErrors(); }
     void buildsTheWholeDocument();
 };
 

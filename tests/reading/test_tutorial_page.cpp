@@ -12,6 +12,7 @@
 #include "asset_bundle.h"
 #include "fetch_gif.h"
 #include "navigation_stack.h"
+#include "qml_errors.h"
 #include "tutorial_catalogue.h"
 #include "tutorial_info.h"
 
@@ -121,6 +122,7 @@ private:
     std::unique_ptr<AssetBundle> m_bundle;
 
 private Q_SLOTS:
+    void init() { failOnQmlErrors(); }
     void initTestCase()
     {
         m_bundle.reset(new AssetBundle(QStringLiteral(TESSERINE_SOURCE_DIR)));
