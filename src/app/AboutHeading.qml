@@ -11,7 +11,8 @@ Row {
         width: 100
         height: 100
         source: "image://asset/" + AboutInfo.iconPath
-        sourceSize: Qt.size(200, 200)
+        sourceSize.width: 200
+        sourceSize.height: 200
         fillMode: Image.PreserveAspectFit
         smooth: true
     }

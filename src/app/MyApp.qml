@@ -54,9 +54,10 @@ Page {
                 cellWidth: HomeGrid.cellWidthFor(width)
                 cellHeight: HomeGrid.cellHeightFor(width)
                 delegate: TappableTutorialInfoItem {
+                    id: cell
                     width: grid.cellWidth
                     height: grid.cellHeight
-                    onTapped: tutorials.openFromCard(index)
+                    onTapped: tutorials.openFromCard(cell.index)
                 }
             }
         }

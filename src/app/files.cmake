@@ -14,6 +14,7 @@ set(APP_SOURCES
   app/log_bridge.h app/log_bridge.cpp
   app/copyright_file.h app/copyright_file.cpp
   app/license_list.h app/license_list.cpp
+  app/qml_model_types.h
   app/asset_image_provider.h app/asset_image_provider.cpp
 )
 set(APP_QML_FILES

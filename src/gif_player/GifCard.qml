@@ -163,7 +163,8 @@ Item {
                                 onActivated: card.cardState.setSpeedChoice(currentValue)
                                 ToolTip.visible: hovered
                                 ToolTip.text: "播放速度"
-                                ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+                                // The platform's press-and-hold interval, as tooltips usually wait.
+                                ToolTip.delay: Application.styleHints.mousePressAndHoldInterval
                             }
                         }
                         Item {

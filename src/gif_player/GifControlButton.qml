@@ -34,5 +34,6 @@ AbstractButton {
     Accessible.name: tip
     ToolTip.visible: hovered
     ToolTip.text: tip
-    ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+    // The platform's press-and-hold interval, as tooltips usually wait.
+    ToolTip.delay: Application.styleHints.mousePressAndHoldInterval
 }

@@ -43,14 +43,15 @@ Control {
             function captureAnchor() {
                 const y = contentY - column.y
                 for (let i = 0; i < pieceViews.count; ++i) {
-                    const piece = pieceViews.itemAt(i)
+                    const piece = pieceViews.itemAt(i) as Loader
                     if (!piece || piece.y + piece.height <= y)
                         continue
                     const inside = y - piece.y
                     anchorPiece = i
-                    if (piece.item && piece.item.positionAt !== undefined) {
-                        anchorCharacter = piece.item.positionAt(0, inside)
-                        anchorOffset = inside - piece.item.positionToRectangle(anchorCharacter).y
+                    const text = piece.item as TextEdit
+                    if (text) {
+                        anchorCharacter = text.positionAt(0, inside)
+                        anchorOffset = inside - text.positionToRectangle(anchorCharacter).y
                     } else {
                         anchorCharacter = -1
                         anchorOffset = piece.height > 0 ? inside / piece.height : 0
@@ -61,17 +62,25 @@ Control {
 
             function restoreAnchor() {
                 restorePending = false
-                const piece = pieceViews.itemAt(anchorPiece)
+                const piece = pieceViews.itemAt(anchorPiece) as Loader
                 if (!piece)
                     return
                 let y = piece.y
-                if (anchorCharacter >= 0 && piece.item && piece.item.positionToRectangle !== undefined)
-                    y += piece.item.positionToRectangle(anchorCharacter).y + anchorOffset
+                const text = piece.item as TextEdit
+                if (anchorCharacter >= 0 && text)
+                    y += text.positionToRectangle(anchorCharacter).y + anchorOffset
                 else if (anchorCharacter < 0)
                     y += anchorOffset * piece.height
                 restoring = true
                 contentY = Math.max(0, Math.min(column.y + y, contentHeight - height))
                 restoring = false
+            }
+
+            // The anchor is restored once the width change has reflowed every piece.
+            Timer {
+                id: restoreAfterLayout
+                interval: 0
+                onTriggered: frame.restoreAnchor()
             }
 
             onContentYChanged: {
@@ -93,7 +102,7 @@ Control {
                 width: Math.max(0, Math.min(naturalWidth, frame.width - 20))
                 onWidthChanged: {
                     frame.restorePending = true
-                    Qt.callLater(frame.restoreAnchor)
+                    restoreAfterLayout.restart()
                 }
 
                 Repeater {
@@ -183,8 +192,8 @@ Control {
         id: gifPiece
         Item {
             property string path
-            implicitWidth: card.item ? card.item.implicitWidth : 0
-            implicitHeight: card.item ? card.item.implicitHeight : 0
+            implicitWidth: card.item ? (card.item as Item).implicitWidth : 0
+            implicitHeight: card.item ? (card.item as Item).implicitHeight : 0
             onPathChanged: card.setSource("GifCard.qml", { assetPath: path })
             Loader {
                 id: card
