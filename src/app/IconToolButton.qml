@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
-import Tesserine
+import Tesserine.Common
 
 // A title-bar button showing one Material icon; `tip` becomes its tooltip when set. Its
 // accessible name is `name`, or the tooltip: never the icon font's private-use character.

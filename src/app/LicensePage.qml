@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tesserine
+import Tesserine.Common
 
 // The page listing the licences of every component the application ships or links,
 // headed by the application's name, version, icon and legal notice. A component's entry

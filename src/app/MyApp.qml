@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Tesserine
+import Tesserine.Common
 
 // The home page: title bar with the About button, and the catalogue's cards once loaded.
 Page {

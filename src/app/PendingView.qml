@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls.Material
 import Tesserine
+import Tesserine.Common
 
 // Shows one pending result: the loading placeholder while it is pending, "Error: " and
 // the failure's text once it failed, and `succeededComponent` once it succeeded.

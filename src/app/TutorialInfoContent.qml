@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import Tesserine
+import Tesserine.Common
 
 // The card's content: the cover stretched over the full-width 16 : 9 box, then one line
 // of "N. title" that ends with an ellipsis when it does not fit.
@@ -26,7 +27,7 @@ Column {
         text: content.label
         font.pixelSize: 16
         font.weight: Font.Bold
-        color: "#8A000000"
+        color: Theme.secondaryText
         elide: Text.ElideRight
         maximumLineCount: 1
         wrapMode: Text.NoWrap

@@ -1,7 +1,7 @@
 #include "asset_image_provider.h"
 
+#include "app_log.h"
 #include "asset_bundle.h"
-#include "logservice.h"
 
 #include <QBuffer>
 #include <QImageReader>

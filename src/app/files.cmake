@@ -1,7 +1,6 @@
-# Application shell: start-up, log service, asset bundle, catalogue, home page, scroll frame.
+# Application shell: start-up, asset bundle, catalogue, home page, scroll frame.
 set(APP_SOURCES
-  app/app_fonts.h app/app_fonts.cpp
-  app/logservice.h app/logservice.cpp
+  app/app_log.h app/app_log.cpp
   app/pending_result.h app/pending_result.cpp
   app/asset_bundle.h app/asset_bundle.cpp
   app/tutorial_info.h app/tutorial_info.cpp
@@ -11,7 +10,6 @@ set(APP_SOURCES
   app/my_app_state.h app/my_app_state.cpp
   app/tutorial_list_model.h app/tutorial_list_model.cpp
   app/home_grid.h app/home_grid.cpp
-  app/log_bridge.h app/log_bridge.cpp
   app/copyright_file.h app/copyright_file.cpp
   app/license_list.h app/license_list.cpp
   app/qml_model_types.h
@@ -20,8 +18,6 @@ set(APP_SOURCES
 set(APP_QML_FILES
   app/Main.qml
   app/PendingView.qml
-  app/LoadingPlaceholder.qml
-  app/Icons.qml
   app/IconToolButton.qml
   app/MyApp.qml
   app/TappableTutorialInfoItem.qml
@@ -33,4 +29,4 @@ set(APP_QML_FILES
   app/ScrollFrame.qml
   app/ScrollThumbBar.qml
 )
-set_source_files_properties(app/Icons.qml app/AboutInfo.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+set_source_files_properties(app/AboutInfo.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)

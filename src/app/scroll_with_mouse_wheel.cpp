@@ -1,6 +1,6 @@
 #include "scroll_with_mouse_wheel.h"
 
-#include "logservice.h"
+#include "app_log.h"
 
 #include <QEasingCurve>
 #include <QWheelEvent>

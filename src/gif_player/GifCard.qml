@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
-import Tesserine
+import Tesserine.Common
+import Tesserine.GifPlayer
 
 // An animated GIF of a tutorial in its player: the picture, and below it a panel with the
 // frame-range slider (GIFs of more than two frames) and the controls. All behaviour lives
@@ -73,7 +74,7 @@ Item {
                 glowRadius: 4
                 spread: 0
                 cornerRadius: panel.radius + glowRadius
-                color: "#30000000"
+                color: Theme.panelShadow
             }
             Rectangle {
                 id: panel

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tesserine
+import Tesserine.Common
+import Tesserine.GifPlayer
 
 // An outlined icon button of the GIF card: only as large as its icon and its padding,
 // with a light grey outline 2 wide and a tooltip that also names it to assistive tools.
@@ -26,9 +27,9 @@ AbstractButton {
     // Keyboard focus turns the outline to the accent colour; a mouse press does not.
     background: Rectangle {
         radius: height / 2
-        color: control.down ? "#1F000000" : control.hovered ? "#0A000000" : "transparent"
+        color: control.down ? Theme.pressedOverlay : control.hovered ? Theme.hoveredOverlay : "transparent"
         border.width: 2
-        border.color: control.visualFocus ? control.Material.accentColor : "#E0E0E0"
+        border.color: control.visualFocus ? control.Material.accentColor : Theme.outline
     }
 
     Accessible.name: tip

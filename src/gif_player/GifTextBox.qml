@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Tesserine.Common
 
 // A line of text of the GIF card's panel: centred, at 1.2 times the theme's body text size,
 // inside a 2-wide outline with rounded corners. The box is `minimumWidth` wide, and grows
@@ -15,7 +16,7 @@ Rectangle {
     implicitHeight: label.implicitHeight + 8
     radius: 4
     border.width: 2
-    border.color: "#E0E0E0"
+    border.color: Theme.outline
     color: "transparent"
 
     Label {

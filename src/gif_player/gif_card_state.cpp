@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "logservice.h"
 #include "standard_output.h"
-
-// Declared here rather than included so that the GIF player needs nothing from the app.
-void log_debug(const QString &message) noexcept;
 
 namespace
 {

@@ -2,6 +2,5 @@
 
 #include <QLoggingCategory>
 
-// The GIF player's logging category, "tesserine.gif"; its default severity follows the
-// build like the application's own categories.
+// The GIF player's logging category, "tesserine.gif".
 Q_DECLARE_LOGGING_CATEGORY(gifLog)

@@ -1,5 +1,6 @@
 import QtQuick
 import Tesserine
+import Tesserine.Common
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
@@ -38,14 +39,14 @@ Dialog {
             objectName: "copyDialogCancel"
             text: "取消"
             flat: true
-            Material.foreground: "#6200EE"
+            Material.foreground: Theme.dialogAction
             onClicked: dialog.cancelRequested()
         }
         Button {
             objectName: "copyDialogCopy"
             text: "复制到剪切板"
             flat: true
-            Material.foreground: "#6200EE"
+            Material.foreground: Theme.dialogAction
             onClicked: dialog.copyRequested()
         }
     }

@@ -194,7 +194,7 @@ Control {
             property string path
             implicitWidth: card.item ? (card.item as Item).implicitWidth : 0
             implicitHeight: card.item ? (card.item as Item).implicitHeight : 0
-            onPathChanged: card.setSource("GifCard.qml", { assetPath: path })
+            onPathChanged: card.setSource("qrc:/qt/qml/Tesserine/GifPlayer/GifCard.qml", { assetPath: path })
             Loader {
                 id: card
                 x: Math.max(0, (parent.width - width) / 2)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tesserine
+import Tesserine.Common
 
 // A tutorial page: back, menu and home buttons, the title and the About button in the
 // title bar; the tutorial's document as the body; the drawer listing every tutorial.

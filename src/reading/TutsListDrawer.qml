@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tesserine
+import Tesserine.Common
 
 // The side drawer listing every tutorial. It opens only through the menu button, and a
 // horizontal drag that starts on it neither moves nor closes it; a press on the dimmed

@@ -1,5 +1,6 @@
 # Tutorial reading: tutorial page, drawer, Markdown view, link handling.
 set(READING_SOURCES
+  reading/reading_log.h reading/reading_log.cpp
   reading/markdown_style_sheet.h reading/markdown_style_sheet.cpp
   reading/markdown_picture.h reading/markdown_picture.cpp
   reading/markdown_renderer.h reading/markdown_renderer.cpp

@@ -14,23 +14,12 @@
 
 #include "asset_bundle.h"
 #include "asset_image_provider.h"
+#include "item_search.h"
 
 Q_IMPORT_QML_PLUGIN(TesserinePlugin)
 
 namespace
 {
-
-QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
-{
-    QList<QQuickItem *> pending{root};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->isVisible() && matches(item))
-            return item;
-        pending << item->childItems();
-    }
-    return nullptr;
-}
 
 QQuickItem *findButton(QQuickItem *root, const char *property, const QString &value)
 {

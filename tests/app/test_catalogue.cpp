@@ -4,6 +4,7 @@
 
 #include "asset_bundle.h"
 #include "catalogue_fixture.h"
+#include "message_capture.h"
 #include "pending_result.h"
 #include "tutorial_catalogue.h"
 #include "tutorial_info.h"
@@ -121,13 +122,13 @@ private Q_SLOTS:
         QFETCH(int, keptEntries);
         QFETCH(QString, errorPart);
 
-        static QStringList messages;
-        messages.clear();
-        const QtMessageHandler previous =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
-                                      const QString &message) { messages << message; });
-        PendingResult *result = load(bytes);
-        qInstallMessageHandler(previous);
+        QStringList messages;
+        PendingResult *result = nullptr;
+        {
+            MessageCapture capture;
+            result = load(bytes);
+            messages = capture.messages();
+        }
         QCOMPARE(messages.value(0), QStringLiteral("loading assets/tutorials/tlist.json "));
         QVERIFY(messages.filter(QStringLiteral("tlist loaded")).isEmpty());
         QCOMPARE(result->status(), PendingResult::Failed);

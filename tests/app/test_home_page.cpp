@@ -8,6 +8,7 @@
 
 #include "asset_bundle.h"
 #include "catalogue_fixture.h"
+#include "item_search.h"
 #include "qml_errors.h"
 #include "tutorial_info.h"
 
@@ -19,17 +20,7 @@ namespace
 QList<QQuickItem *> visibleItems(QQuickItem *root, const char *className,
                                  const QString &objectName = {})
 {
-    QList<QQuickItem *> found;
-    QList<QQuickItem *> pending{root};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (!item->isVisible())
-            continue;
-        if (item->inherits(className) && (objectName.isEmpty() || item->objectName() == objectName))
-            found << item;
-        pending << item->childItems();
-    }
-    return found;
+    return findItemsOfClass(root, className, objectName);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "message_capture.h"
 #include "navigation_stack.h"
 #include "tutorial_info.h"
 #include "tutorial_list_model.h"
@@ -96,15 +97,12 @@ private Q_SLOTS:
         TutorialListModel model;
         model.setCurrentTitle("First");
         QSignalSpy close(&model, &TutorialListModel::drawerCloseRequested);
-        static QStringList messages;
-        messages.clear();
-        const QtMessageHandler previous =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &,
-                                      const QString &message) { messages << message; });
-        QVERIFY(!model.openFromDrawer(0));
-        QVERIFY(!model.openFromDrawer(2)); // a duplicate title is current too
-        qInstallMessageHandler(previous);
-        QVERIFY(messages.isEmpty());
+        {
+            MessageCapture capture;
+            QVERIFY(!model.openFromDrawer(0));
+            QVERIFY(!model.openFromDrawer(2)); // a duplicate title is current too
+            QVERIFY(capture.messages().isEmpty());
+        }
         QCOMPARE(close.size(), 0);
         QCOMPARE(NavigationStack::instance()->depth(), 1);
     }

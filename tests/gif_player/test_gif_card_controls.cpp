@@ -2,7 +2,6 @@
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -10,8 +9,6 @@
 
 #include "fetch_gif.h"
 #include "qml_errors.h"
-
-Q_IMPORT_QML_PLUGIN(TesserinePlugin)
 
 // The card's controls as a person meets them in a window: by mouse and by keyboard.
 class TestGifCardControls : public QObject
@@ -88,7 +85,7 @@ private Q_SLOTS:
 
         QQuickWindow window;
         QQuickItem *slider =
-            show(&window, "import Tesserine\n"
+            show(&window, "import Tesserine.GifPlayer\n"
                           "FrameRangeSlider { width: 300; height: 60; frameCount: 10 }");
         QVERIFY(slider);
         // The end first: the start is held at or below it.
@@ -132,7 +129,7 @@ private Q_SLOTS:
 
         QQuickWindow window;
         QQuickItem *slider =
-            show(&window, "import Tesserine\n"
+            show(&window, "import Tesserine.GifPlayer\n"
                           "FrameRangeSlider { width: 300; height: 60; frameCount: 181 }");
         QVERIFY(slider);
         QQmlProperty(slider, QStringLiteral("second.value")).write(end);
@@ -166,7 +163,7 @@ private Q_SLOTS:
         QQuickItem *card =
             show(&window, "import QtQuick\n"
                           "import QtQuick.Controls.Material\n"
-                          "import Tesserine\n"
+                          "import Tesserine.GifPlayer\n"
                           "GifCard {\n"
                           "    readonly property color accent: Material.accentColor\n"
                           "    width: 500; height: 200; assetPath: \"none.gif\"\n"

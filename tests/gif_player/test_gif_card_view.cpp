@@ -2,16 +2,14 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 
 #include "app_fonts.h"
 #include "fetch_gif.h"
+#include "fixture_assets.h"
 #include "gif_card_state.h"
 #include "qml_errors.h"
 #include "virtual_scheduler.h"
-
-Q_IMPORT_QML_PLUGIN(TesserinePlugin)
 
 // GifCard as QML builds it, over the GIF fixtures, with its controller on virtual time.
 class TestGifCardView : public QObject
@@ -24,7 +22,7 @@ class TestGifCardView : public QObject
     std::unique_ptr<QQuickItem> makeCard(const QString &assetPath)
     {
         QQmlComponent component(m_engine);
-        component.setData("import QtQuick\nimport Tesserine\nGifCard { width: 600 }",
+        component.setData("import QtQuick\nimport Tesserine.GifPlayer\nGifCard { width: 600 }",
                           QUrl(QStringLiteral("qrc:/test/Card.qml")));
         if (component.isError()) {
             qWarning() << component.errors();
@@ -58,7 +56,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, minimumWidth);
         QQmlComponent component(m_engine);
-        component.setData("import Tesserine\nGifTextBox { width: implicitWidth }", QUrl());
+        component.setData("import Tesserine.GifPlayer\nGifTextBox { width: implicitWidth }",
+                          QUrl());
         std::unique_ptr<QQuickItem> box(
             qobject_cast<QQuickItem *>(component.createWithInitialProperties(
                 {{QStringLiteral("text"), text}, {QStringLiteral("minimumWidth"), minimumWidth}})));
@@ -86,13 +85,8 @@ private Q_SLOTS:
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));
         FrameScheduler::setDefaultScheduler(&m_clock);
         setGifAssetReader([](const QString &path, QByteArray *bytes, QString *errorText) {
-            QFile file(QStringLiteral(TESSERINE_TEST_DATA_DIR "/") + path);
-            if (!file.open(QIODevice::ReadOnly)) {
-                *errorText = QStringLiteral("no asset %1").arg(path);
-                return false;
-            }
-            *bytes = file.readAll();
-            return true;
+            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), path, bytes,
+                                    errorText);
         });
         useApplicationFonts();
         m_engine = new QQmlEngine(this);

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "fetch_gif.h"
+#include "fixture_assets.h"
 
 namespace
 {
@@ -21,13 +22,8 @@ struct FolderReader {
             reads->ref();
             if (QThread::currentThread() == QCoreApplication::instance()->thread())
                 onUi->ref();
-            QFile file(QStringLiteral(TESSERINE_TEST_DATA_DIR "/") + path);
-            if (!file.open(QIODevice::ReadOnly)) {
-                *errorText = QStringLiteral("Unable to load asset: \"%1\".").arg(path);
-                return false;
-            }
-            *bytes = file.readAll();
-            return true;
+            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), path, bytes,
+                                    errorText);
         };
     }
 };

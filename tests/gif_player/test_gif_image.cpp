@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "fixture_assets.h"
 #include "gif_image.h"
 #include "standard_output.h"
 #include "virtual_scheduler.h"
@@ -21,13 +22,8 @@ QAtomicInt assetReads;
 bool readTestAsset(const QString &path, QByteArray *bytes, QString *errorText)
 {
     assetReads.ref();
-    QFile file(QStringLiteral(TESSERINE_TEST_DATA_DIR "/") + QFileInfo(path).fileName());
-    if (!file.open(QIODevice::ReadOnly)) {
-        *errorText = QStringLiteral("Unable to load asset: \"%1\".").arg(path);
-        return false;
-    }
-    *bytes = file.readAll();
-    return true;
+    return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), QFileInfo(path).fileName(),
+                            path, bytes, errorText);
 }
 
 // A cache key no other test has used.

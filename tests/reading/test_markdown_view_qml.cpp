@@ -1,5 +1,6 @@
 #include "markdown_with_scrollbar_state.h"
 
+#include "item_search.h"
 #include "qml_errors.h"
 #include <QClipboard>
 #include <QGuiApplication>
@@ -47,14 +48,8 @@ void TestMarkdownViewQml::buildsTheWholeDocument()
     QVERIFY(state);
     QCOMPARE(state->pieces().size(), 4); // text, picture, rule, text
 
-    QList<QQuickItem *> texts;
-    QList<QQuickItem *> pending{window->contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->inherits("QQuickTextEdit"))
-            texts << item;
-        pending << item->childItems();
-    }
+    const QList<QQuickItem *> texts =
+        findItemsOfClass(window->contentItem(), "QQuickTextEdit", {}, false);
     QCOMPARE(texts.size(), 2);
     auto plainText = [](QQuickItem *edit) {
         return edit->property("textDocument")

@@ -11,6 +11,8 @@
 
 #include "asset_bundle.h"
 #include "fetch_gif.h"
+#include "item_search.h"
+#include "message_capture.h"
 #include "navigation_stack.h"
 #include "qml_errors.h"
 #include "tutorial_catalogue.h"
@@ -18,18 +20,6 @@
 
 namespace
 {
-
-QQuickItem *findItem(QQuickItem *root, const QString &objectName)
-{
-    QList<QQuickItem *> pending{root};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->objectName() == objectName && item->isVisible())
-            return item;
-        pending << item->childItems();
-    }
-    return nullptr;
-}
 
 QPoint centreOf(QQuickItem *item)
 {
@@ -47,18 +37,16 @@ void drag(QQuickWindow *window, QPoint from, QPoint to)
 }
 
 // The page's and the document's log lines, in the order they are written.
-QStringList &capturedLines()
+// The page-building lines among the captured messages.
+QStringList buildLines(const MessageCapture &capture)
 {
-    static QStringList lines;
+    QStringList lines;
+    for (const QString &message : capture.messages()) {
+        if (message.startsWith(QLatin1String("build ")) ||
+            message.startsWith(QLatin1String("found element ")))
+            lines << message;
+    }
     return lines;
-}
-
-void captureBuildLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtDebugMsg && qstrcmp(context.category, "tesserine") == 0 &&
-        (message.startsWith(QLatin1String("build ")) ||
-         message.startsWith(QLatin1String("found element "))))
-        capturedLines() << message;
 }
 
 } // namespace
@@ -216,9 +204,7 @@ private Q_SLOTS:
         const auto shown = [](QQuickWindow *window) {
             return window && findItem(window->contentItem(), QStringLiteral("markdownText"));
         };
-        const QtMessageHandler previous = qInstallMessageHandler(captureBuildLines);
-        const auto restoreHandler = qScopeGuard([previous] { qInstallMessageHandler(previous); });
-        capturedLines().clear();
+        MessageCapture capture(MessageCapture::debugOf("tesserine"));
         std::unique_ptr<QQmlApplicationEngine> engine(new QQmlApplicationEngine);
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQuickWindow *window = open(*engine);
@@ -226,11 +212,11 @@ private Q_SLOTS:
         if (scenario == QLatin1String("second")) {
             engine.reset(new QQmlApplicationEngine);
             engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-            capturedLines().clear();
+            capture.clear();
             window = open(*engine);
             QTRY_VERIFY(shown(window));
         } else if (scenario == QLatin1String("resize")) {
-            capturedLines().clear();
+            capture.clear();
             window->resize(900, 700);
         }
 
@@ -241,9 +227,9 @@ private Q_SLOTS:
             QStringLiteral("found element pencil, https://example.com/grip, ")};
         if (pageLine)
             expected.prepend(QStringLiteral("build a tutorial content page"));
-        QTRY_COMPARE(capturedLines(), expected);
+        QTRY_COMPARE(buildLines(capture), expected);
         QCoreApplication::processEvents(); // and no second parse for the same resize
-        QCOMPARE(capturedLines(), expected);
+        QCOMPARE(buildLines(capture), expected);
     }
 
     // After a resize the text that was at the top of the view is at the top again, although
@@ -262,14 +248,15 @@ private Q_SLOTS:
             // The text piece under the top edge of the view, and the character there.
             const QPointF top = frame->mapToScene(QPointF(40, 12));
             QQuickItem *edit = nullptr;
-            QList<QQuickItem *> pending{frame};
-            while (!pending.isEmpty()) {
-                QQuickItem *item = pending.takeFirst();
-                if (item->objectName() == QLatin1String("markdownText") &&
-                    item->contains(item->mapFromScene(top)))
-                    edit = item;
-                pending << item->childItems();
-            }
+            const auto under = findItems(
+                frame,
+                [&](QQuickItem *item) {
+                    return item->objectName() == QLatin1String("markdownText") &&
+                           item->contains(item->mapFromScene(top));
+                },
+                false);
+            if (!under.isEmpty())
+                edit = under.constLast();
             if (!edit)
                 return QString();
             const QPointF local = edit->mapFromScene(top);
@@ -394,16 +381,15 @@ private Q_SLOTS:
         QQuickItem *popupContent = drawer->property("contentItem").value<QQuickItem *>();
         QVERIFY(popupContent);
         // Rows are built only near the view, so an unscrolled list has no row 13 at all.
-        QQuickItem *current = nullptr;
-        QList<QQuickItem *> pending{popupContent};
-        while (!pending.isEmpty()) {
-            QQuickItem *item = pending.takeFirst();
-            if (item->objectName() == QLatin1String("drawerRow") &&
-                item->parentItem()->property("isCurrent").toBool())
-                current = item;
-            pending << item->childItems();
-        }
-        QVERIFY(current);
+        const auto currentRows = findItems(
+            popupContent,
+            [](QQuickItem *item) {
+                return item->objectName() == QLatin1String("drawerRow") &&
+                       item->parentItem()->property("isCurrent").toBool();
+            },
+            false);
+        QVERIFY(!currentRows.isEmpty());
+        QQuickItem *current = currentRows.constLast();
         const QRectF shown = popupContent->mapRectToScene(
             QRectF(0, 0, popupContent->width(), popupContent->height()));
         const QRectF row =

@@ -3,8 +3,6 @@
 // TESSERINE_LOG_SEVERITY is QtDebugMsg in development builds and QtInfoMsg in release
 // builds (set by the build).
 Q_LOGGING_CATEGORY(logger, "tesserine", TESSERINE_LOG_SEVERITY)
-Q_LOGGING_CATEGORY(appLog, "tesserine.app", TESSERINE_LOG_SEVERITY)
-Q_LOGGING_CATEGORY(readingLog, "tesserine.reading", TESSERINE_LOG_SEVERITY)
 
 void log_debug(const QString &message) noexcept
 {

@@ -1,7 +1,8 @@
 pragma Singleton
 import QtQuick
 
-// Code points of the Material Icons font packaged with the application.
+// Code points of the Material Icons font packaged with the application, for the title bars
+// and lists. The GIF card draws its own control icons (GifIcon).
 QtObject {
     readonly property string family: "Material Icons"
     readonly property string info: "\ue88e"
@@ -10,9 +11,4 @@ QtObject {
     readonly property string arrowBack: "\ue5c4"
     readonly property string arrowRight: "\ue5df"
     readonly property string expandMore: "\ue5cf"
-    readonly property string playArrow: "\ue037"
-    readonly property string pause: "\ue034"
-    readonly property string loop: "\ue028"
-    readonly property string skipPrevious: "\ue045"
-    readonly property string skipNext: "\ue044"
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Shapes
-import Tesserine
+import Tesserine.Common
 
 // A spinning circular progress indicator without a value: a stroke 4 wide in the theme's
 // accent colour over a light grey track (0xFFEEEEEE), centred in the space it gets.
@@ -22,7 +22,7 @@ Item {
         readonly property real radius: (width - root.stroke) / 2
 
         ShapePath {
-            strokeColor: "#EEEEEE"
+            strokeColor: Theme.spinnerTrack
             strokeWidth: root.stroke
             fillColor: "transparent"
             PathAngleArc {

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Tutorial reading's logging category, "tesserine.reading".
+Q_DECLARE_LOGGING_CATEGORY(readingLog)
