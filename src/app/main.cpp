@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("asset"), new AssetImageProvider);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tesserine/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tesserine/app/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
 

@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Window
-import Tesserine
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Qt.labs.qmlmodels
+import Tesserine
+import Tesserine.GifPlayer
 
 // A tutorial's Markdown document, built whole in one column inside the wheel-scrolled frame.
 Control {
@@ -40,15 +42,20 @@ Control {
             property bool restorePending: false
             property bool restoring: false
 
+            // The text item of a text piece; null for other pieces.
+            function textOf(piece: Item): TextEdit {
+                return piece && piece.children.length > 0 ? piece.children[0] as TextEdit : null
+            }
+
             function captureAnchor() {
                 const y = contentY - column.y
                 for (let i = 0; i < pieceViews.count; ++i) {
-                    const piece = pieceViews.itemAt(i) as Loader
+                    const piece = pieceViews.itemAt(i)
                     if (!piece || piece.y + piece.height <= y)
                         continue
                     const inside = y - piece.y
                     anchorPiece = i
-                    const text = piece.item as TextEdit
+                    const text = textOf(piece)
                     if (text) {
                         anchorCharacter = text.positionAt(0, inside)
                         anchorOffset = inside - text.positionToRectangle(anchorCharacter).y
@@ -62,11 +69,11 @@ Control {
 
             function restoreAnchor() {
                 restorePending = false
-                const piece = pieceViews.itemAt(anchorPiece) as Loader
+                const piece = pieceViews.itemAt(anchorPiece)
                 if (!piece)
                     return
                 let y = piece.y
-                const text = piece.item as TextEdit
+                const text = textOf(piece)
                 if (anchorCharacter >= 0 && text)
                     y += text.positionToRectangle(anchorCharacter).y + anchorOffset
                 else if (anchorCharacter < 0)
@@ -108,22 +115,101 @@ Control {
                 Repeater {
                     id: pieceViews
                     model: viewState.pieces
-                    delegate: Loader {
-                        id: piece
-                        required property var modelData
-                        required property int index
-                        width: column.width
-                        sourceComponent: modelData.kind === "text" ? textPiece
-                                       : modelData.kind === "gif" ? gifPiece
-                                       : modelData.kind === "rule" ? rulePiece : imagePiece
-                        onLoaded: {
-                            if (modelData.kind === "text") {
-                                if (modelData.breakAnywhere)
-                                    item.wrapMode = TextEdit.WrapAnywhere;
-                                viewState.fillText(index, item.textDocument);
+                    // Each piece is an item as wide as the column; a text item inside it may
+                    // hide (far from view) without leaving the column's layout.
+                    delegate: DelegateChooser {
+                        role: "kind"
+
+                        DelegateChoice {
+                            roleValue: MarkdownPieceModel.Text
+                            Item {
+                                id: textPiece
+                                required property int index
+                                required property bool breakAnywhere
+                                width: column.width
+                                implicitWidth: edit.implicitWidth
+                                implicitHeight: edit.implicitHeight
+                                Component.onCompleted: viewState.fillText(index, edit.textDocument)
+
+                                TextEdit {
+                                    id: edit
+                                    objectName: "markdownText"
+                                    width: parent.width
+                                    // Only text near the visible part of the frame is drawn:
+                                    // drawing a long document's every glyph each frame would
+                                    // make scrolling cost its whole length.
+                                    visible: textPiece.y + height >= frame.contentY - frame.height
+                                             && textPiece.y <= frame.contentY + 2 * frame.height
+                                    readOnly: true
+                                    selectByMouse: true
+                                    persistentSelection: false
+                                    textFormat: TextEdit.RichText
+                                    wrapMode: textPiece.breakAnywhere ? TextEdit.WrapAnywhere
+                                                                      : TextEdit.Wrap
+                                    textMargin: 0
+                                    font: root.font
+                                    color: root.Material.foreground
+                                    selectionColor: root.Material.accent
+                                    selectedTextColor: "white"
+                                    onLinkActivated: (link) => viewState.activateLink(link)
+
+                                    HoverHandler {
+                                        cursorShape: edit.hoveredLink !== "" ? Qt.PointingHandCursor
+                                                                            : Qt.IBeamCursor
+                                    }
+                                }
                             }
-                            else if (modelData.kind !== "rule")
-                                item.path = modelData.path;
+                        }
+
+                        DelegateChoice {
+                            roleValue: MarkdownPieceModel.Picture
+                            Item {
+                                id: picturePiece
+                                required property string path
+                                width: column.width
+                                implicitWidth: picture.implicitWidth + 2
+                                implicitHeight: picture.height + 2
+                                Image {
+                                    id: picture
+                                    source: Assets.url(picturePiece.path)
+                                    x: Math.max(1, (picturePiece.width - width) / 2)
+                                    y: 1
+                                    width: Math.min(implicitWidth, Math.max(0, picturePiece.width - 2))
+                                    height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
+                                    fillMode: Image.PreserveAspectFit
+                                }
+                            }
+                        }
+
+                        DelegateChoice {
+                            roleValue: MarkdownPieceModel.Gif
+                            Item {
+                                id: gifPiece
+                                required property string path
+                                width: column.width
+                                implicitWidth: card.implicitWidth
+                                implicitHeight: card.implicitHeight
+                                GifCard {
+                                    id: card
+                                    assetPath: gifPiece.path
+                                    x: Math.max(0, (gifPiece.width - width) / 2)
+                                    width: Math.min(implicitWidth, gifPiece.width)
+                                }
+                            }
+                        }
+
+                        DelegateChoice {
+                            roleValue: MarkdownPieceModel.Rule
+                            Item {
+                                width: column.width
+                                implicitHeight: 17
+                                Rectangle {
+                                    y: 8
+                                    width: parent.width
+                                    height: 1
+                                    color: root.Material.dividerColor
+                                }
+                            }
                         }
                     }
                 }
@@ -131,90 +217,18 @@ Control {
         }
     }
 
-    Component {
-        id: textPiece
-        TextEdit {
-            objectName: "markdownText"
-            // Only text near the visible part of the frame is drawn: drawing a long document's
-            // every glyph each frame would make scrolling cost its whole length.
-            visible: parent !== null && parent.y + height >= frame.contentY - frame.height
-                     && parent.y <= frame.contentY + 2 * frame.height
-            readOnly: true
-            selectByMouse: true
-            persistentSelection: false
-            textFormat: TextEdit.RichText
-            wrapMode: TextEdit.Wrap
-            textMargin: 0
-            font: root.font
-            color: root.Material.foreground
-            selectionColor: root.Material.accent
-            selectedTextColor: "white"
-            onLinkActivated: (link) => viewState.activateLink(link)
-
-            HoverHandler {
-                cursorShape: parent.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
-            }
-        }
-    }
-
-    Component {
-        id: imagePiece
-        Item {
-            property string path
-            implicitWidth: picture.implicitWidth + 2
-            implicitHeight: picture.height + 2
-            Image {
-                id: picture
-                source: Assets.url(parent.path)
-                x: Math.max(1, (parent.width - width) / 2)
-                y: 1
-                width: Math.min(implicitWidth, Math.max(0, parent.width - 2))
-                height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
-                fillMode: Image.PreserveAspectFit
-            }
-        }
-    }
-
-    Component {
-        id: rulePiece
-        Item {
-            implicitHeight: 17
-            Rectangle {
-                y: 8
-                width: parent.width
-                height: 1
-                color: root.Material.dividerColor
-            }
-        }
-    }
-
-    Component {
-        id: gifPiece
-        Item {
-            property string path
-            implicitWidth: card.item ? (card.item as Item).implicitWidth : 0
-            implicitHeight: card.item ? (card.item as Item).implicitHeight : 0
-            onPathChanged: card.setSource("qrc:/qt/qml/Tesserine/GifPlayer/GifCard.qml", { assetPath: path })
-            Loader {
-                id: card
-                x: Math.max(0, (parent.width - width) / 2)
-                width: Math.min(implicitWidth, parent.width)
-            }
-        }
-    }
-
     LinkCopyDialog {
         id: copyDialog
-        href: viewState.copyDialogHref
-        onCancelRequested: viewState.cancelCopyDialog()
-        onCopyRequested: viewState.confirmCopyDialog()
-        onClosed: viewState.cancelCopyDialog()
+        href: viewState.links.copyDialogHref
+        onCancelRequested: viewState.links.cancelCopyDialog()
+        onCopyRequested: viewState.links.confirmCopyDialog()
+        onClosed: viewState.links.cancelCopyDialog()
     }
 
     Connections {
-        target: viewState
+        target: viewState.links
         function onCopyDialogChanged() {
-            if (viewState.copyDialogOpen)
+            if (viewState.links.copyDialogOpen)
                 copyDialog.open();
             else
                 copyDialog.close();

@@ -6,6 +6,8 @@ set(READING_SOURCES
   reading/markdown_renderer.h reading/markdown_renderer.cpp
   reading/markdown_with_scrollbar_state.h reading/markdown_with_scrollbar_state.cpp
   reading/link_text.h reading/link_text.cpp
+  reading/link_router.h reading/link_router.cpp
+  reading/markdown_piece_model.h reading/markdown_piece_model.cpp
 )
 set(READING_QML_FILES
   reading/OpenTutorialContentRoute.qml

@@ -1,19 +1,9 @@
 #include "markdown_with_scrollbar_state.h"
 
-#include "link_text.h"
-#include "logservice.h"
-#include "navigation_stack.h"
-#include "tutorial_info.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
-MarkdownWithScrollbarState::MarkdownWithScrollbarState(QObject *parent)
-    : QObject(parent), m_navigation(NavigationStack::instance())
-{
-}
+MarkdownWithScrollbarState::MarkdownWithScrollbarState(QObject *parent) : QObject(parent) {}
 
 MarkdownWithScrollbarState::~MarkdownWithScrollbarState() = default;
 
@@ -118,28 +108,25 @@ void MarkdownWithScrollbarState::update()
     m_renderedText = m_markdownText;
     m_parsed = true;
 
-    QVariantList pieces;
+    QList<MarkdownPieceModel::Piece> pieces;
     pieces.reserve(qsizetype(m_rendering.pieces.size()));
     for (const MarkdownPiece &piece : m_rendering.pieces) {
-        QVariantMap entry;
+        MarkdownPieceModel::Piece entry;
         if (piece.kind == MarkdownPiece::Text) {
-            entry.insert(QStringLiteral("kind"), QStringLiteral("text"));
-            entry.insert(QStringLiteral("breakAnywhere"), piece.breakAnywhere);
+            entry.kind = MarkdownPieceModel::Text;
+            entry.breakAnywhere = piece.breakAnywhere;
         } else if (piece.kind == MarkdownPiece::Rule) {
-            entry.insert(QStringLiteral("kind"), QStringLiteral("rule"));
+            entry.kind = MarkdownPieceModel::Rule;
         } else {
-            entry.insert(QStringLiteral("kind"),
-                         piece.picture.isGif ? QStringLiteral("gif") : QStringLiteral("image"));
-            entry.insert(QStringLiteral("path"), piece.picture.path);
+            entry.kind =
+                piece.picture.isGif ? MarkdownPieceModel::Gif : MarkdownPieceModel::Picture;
+            entry.path = piece.picture.path;
         }
         pieces.append(entry);
     }
     // Text pieces are copied into the view when it builds them; pieces equal in kind and
     // path, from the same text and typography, need no new view.
-    if (sameTypography && renderedText == m_markdownText && pieces == m_pieces)
-        return;
-    m_pieces = pieces;
-    Q_EMIT piecesChanged();
+    m_pieces.setPieces(pieces, !sameTypography || renderedText != m_markdownText);
 }
 
 void MarkdownWithScrollbarState::fillText(int index, QQuickTextDocument *target) const
@@ -160,50 +147,5 @@ void MarkdownWithScrollbarState::activateLink(const QString &anchor)
     if (index < 0 || index >= m_rendering.links.size())
         return;
     const MarkdownLink &link = m_rendering.links.at(index);
-    linkTapHandler(link.text, link.href, link.title);
-}
-
-void MarkdownWithScrollbarState::linkTapHandler(const QString &text, const QString &href,
-                                                const QString &title)
-{
-    log_debug(QStringLiteral("click link ") + text + QStringLiteral(", ") + href +
-              QStringLiteral(", ") + title);
-    if (!href.startsWith(QLatin1String("related:"))) {
-        m_copyDialogHref = href;
-        m_copyDialogOpen = true;
-        Q_EMIT copyDialogChanged();
-        return;
-    }
-    const std::optional<qint64> number = relatedTutorialNumber(href);
-    const QList<TutorialInfo> &tutorials = tuts();
-    if (!number || *number < 1 || *number > tutorials.size()) {
-        log_debug(QStringLiteral("invalid related index: ") + href);
-        return;
-    }
-    log_debug(QStringLiteral("open a related page ") + QString::number(*number));
-    const TutorialInfo &tutorial = tutorials.at(qsizetype(*number - 1));
-    if (m_navigation)
-        m_navigation->openTutorial(tutorial.markdownPath, tutorial.title);
-}
-
-void MarkdownWithScrollbarState::closeCopyDialog()
-{
-    if (!m_copyDialogOpen)
-        return;
-    m_copyDialogOpen = false;
-    Q_EMIT copyDialogChanged();
-}
-
-void MarkdownWithScrollbarState::cancelCopyDialog()
-{
-    closeCopyDialog();
-}
-
-void MarkdownWithScrollbarState::confirmCopyDialog()
-{
-    if (!m_copyDialogOpen)
-        return;
-    closeCopyDialog();
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(m_copyDialogHref);
+    m_links.linkTapHandler(link.text, link.href, link.title);
 }

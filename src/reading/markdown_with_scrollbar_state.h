@@ -6,18 +6,17 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
-#include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickTextDocument>
 #include <QSizeF>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "navigation_stack.h"
+#include "link_router.h"
+#include "markdown_piece_model.h"
 
-// The state of one Markdown view: the parsed document, what its links do and the copy
-// dialog. The view lays out `pieces` in a column, fills each text piece with fillText() and
-// reports link clicks to activateLink().
+// The state of one Markdown view: the parsed document as a model of pieces, and the router
+// of its links. The view lays out `pieces` in a column, fills each text piece with
+// fillText() and reports link clicks to activateLink().
 class MarkdownWithScrollbarState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -38,13 +37,10 @@ class MarkdownWithScrollbarState : public QObject, public QQmlParserStatus
     /// The window's device pixel ratio; the document is parsed again when it changes.
     Q_PROPERTY(qreal devicePixelRatio READ devicePixelRatio WRITE setDevicePixelRatio NOTIFY
                    windowMetricsChanged)
-    /// The document's pieces in order, each {kind: "text" | "image" | "gif" | "rule",
-    /// path (pictures), breakAnywhere (text: wrap anywhere, not at word boundaries)}.
-    Q_PROPERTY(QVariantList pieces READ pieces NOTIFY piecesChanged)
-    /// Whether the dialog offering a link's address for copying is open.
-    Q_PROPERTY(bool copyDialogOpen READ copyDialogOpen NOTIFY copyDialogChanged)
-    /// The address the copy dialog offers.
-    Q_PROPERTY(QString copyDialogHref READ copyDialogHref NOTIFY copyDialogChanged)
+    /// The document's pieces in order.
+    Q_PROPERTY(MarkdownPieceModel *pieces READ pieces CONSTANT)
+    /// What the document's links do, and the copy dialog's state.
+    Q_PROPERTY(LinkRouter *links READ links CONSTANT)
 
 public:
     explicit MarkdownWithScrollbarState(QObject *parent = nullptr);
@@ -64,26 +60,16 @@ public:
     qreal devicePixelRatio() const { return m_devicePixelRatio; }
     void setDevicePixelRatio(qreal ratio);
 
-    QVariantList pieces() const { return m_pieces; }
+    MarkdownPieceModel *pieces() { return &m_pieces; }
+    LinkRouter *links() { return &m_links; }
     const MarkdownRendering &rendering() const { return m_rendering; }
     const MarkdownStyleSheet &styleSheet() const { return m_styleSheet; }
 
-    bool copyDialogOpen() const { return m_copyDialogOpen; }
-    QString copyDialogHref() const { return m_copyDialogHref; }
-
-    // Where related links open tutorials; the application's stack unless a test hands one in.
-    void setNavigationStack(NavigationStack *stack) { m_navigation = stack; }
-
     // Copies text piece `index` into the document of a view's text item.
     Q_INVOKABLE void fillText(int index, QQuickTextDocument *target) const;
-    // A click on the link with this anchor (as given to the link's text).
+    // A click on the link with this anchor (as given to the link's text), handed to the
+    // link router.
     Q_INVOKABLE void activateLink(const QString &anchor);
-    // What a click on a link does: a related address opens that tutorial, any other address
-    // is offered for copying. The address is never opened or fetched.
-    Q_INVOKABLE void linkTapHandler(const QString &text, const QString &href, const QString &title);
-    // The copy dialog's actions: close it, or close it and put the address on the clipboard.
-    Q_INVOKABLE void cancelCopyDialog();
-    Q_INVOKABLE void confirmCopyDialog();
 
     void classBegin() override;
     void componentComplete() override;
@@ -92,26 +78,21 @@ Q_SIGNALS:
     void markdownTextChanged();
     void themeChanged();
     void windowMetricsChanged();
-    void piecesChanged();
-    void copyDialogChanged();
 
 private:
     void update();
-    void closeCopyDialog();
     void scheduleReparse();
 
     QString m_markdownText;
     MarkdownTheme m_theme;
     MarkdownStyleSheet m_styleSheet;
     MarkdownRendering m_rendering;
-    QVariantList m_pieces;
+    MarkdownPieceModel m_pieces;
+    LinkRouter m_links;
     QString m_renderedText; // the text of m_rendering
     QSizeF m_windowSize;
     qreal m_devicePixelRatio = 1.0;
     bool m_parsed = false;
     bool m_reparsePending = false;
     bool m_complete = true;
-    bool m_copyDialogOpen = false;
-    QString m_copyDialogHref;
-    QPointer<NavigationStack> m_navigation;
 };

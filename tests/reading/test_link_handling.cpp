@@ -1,3 +1,4 @@
+#include "link_router.h"
 #include "link_text.h"
 #include "markdown_renderer.h"
 #include "markdown_with_scrollbar_state.h"
@@ -133,11 +134,11 @@ void TestLinkHandling::relatedLink()
 {
     QFETCH(QString, href);
     QFETCH(int, opened);
-    MarkdownWithScrollbarState state;
-    state.setNavigationStack(&m_navigation);
+    LinkRouter router;
+    router.setNavigationStack(&m_navigation);
     m_navigation.popToHome();
     QSignalSpy pushed(&m_navigation, &NavigationStack::pushed);
-    QSignalSpy dialog(&state, &MarkdownWithScrollbarState::copyDialogChanged);
+    QSignalSpy dialog(&router, &LinkRouter::copyDialogChanged);
 
     QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("click link t, ") + href + ", x"));
     if (opened > 0)
@@ -145,7 +146,7 @@ void TestLinkHandling::relatedLink()
                              qPrintable("open a related page " + QString::number(opened)));
     else
         QTest::ignoreMessage(QtDebugMsg, qPrintable("invalid related index: " + href));
-    state.linkTapHandler(QStringLiteral("t"), href, QStringLiteral("x"));
+    router.linkTapHandler(QStringLiteral("t"), href, QStringLiteral("x"));
 
     QCOMPARE(dialog.count(), 0);
     if (opened > 0) {
@@ -169,16 +170,16 @@ void TestLinkHandling::otherAddressesOpenTheCopyDialog_data()
 void TestLinkHandling::otherAddressesOpenTheCopyDialog()
 {
     QFETCH(QString, href);
-    MarkdownWithScrollbarState state;
-    state.setNavigationStack(&m_navigation);
+    LinkRouter router;
+    router.setNavigationStack(&m_navigation);
     QSignalSpy pushed(&m_navigation, &NavigationStack::pushed);
-    QSignalSpy dialog(&state, &MarkdownWithScrollbarState::copyDialogChanged);
+    QSignalSpy dialog(&router, &LinkRouter::copyDialogChanged);
 
-    state.linkTapHandler(QStringLiteral("t"), href, QString());
+    router.linkTapHandler(QStringLiteral("t"), href, QString());
 
     QCOMPARE(dialog.count(), 1);
-    QVERIFY(state.copyDialogOpen());
-    QCOMPARE(state.copyDialogHref(), href);
+    QVERIFY(router.copyDialogOpen());
+    QCOMPARE(router.copyDialogHref(), href);
     QCOMPARE(pushed.count(), 0);
 }
 
@@ -186,11 +187,11 @@ void TestLinkHandling::copyPutsTheAddressOnTheClipboard()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
-    MarkdownWithScrollbarState state;
+    LinkRouter router;
     for (const QString &href : {QStringLiteral("https://example.com/x"), QString()}) {
-        state.linkTapHandler(QStringLiteral("t"), href, QString());
-        state.confirmCopyDialog();
-        QVERIFY(!state.copyDialogOpen());
+        router.linkTapHandler(QStringLiteral("t"), href, QString());
+        router.confirmCopyDialog();
+        QVERIFY(!router.copyDialogOpen());
         QCOMPARE(clipboard->text(), href);
     }
 }
@@ -199,19 +200,19 @@ void TestLinkHandling::cancelLeavesTheClipboardAlone()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
-    MarkdownWithScrollbarState state;
-    state.linkTapHandler(QStringLiteral("t"), QStringLiteral("https://example.com"), QString());
-    state.cancelCopyDialog();
-    QVERIFY(!state.copyDialogOpen());
+    LinkRouter router;
+    router.linkTapHandler(QStringLiteral("t"), QStringLiteral("https://example.com"), QString());
+    router.cancelCopyDialog();
+    QVERIFY(!router.copyDialogOpen());
     // A second confirm after the dialog closed must not copy either.
-    state.confirmCopyDialog();
+    router.confirmCopyDialog();
     QCOMPARE(clipboard->text(), QStringLiteral("before"));
 }
 
 void TestLinkHandling::clickOnRenderedLinkReportsItsValues()
 {
     MarkdownWithScrollbarState state;
-    state.setNavigationStack(&m_navigation);
+    state.links()->setNavigationStack(&m_navigation);
     QTest::ignoreMessage(QtDebugMsg, "found element next **one**, related:2, see also");
     QTest::ignoreMessage(QtDebugMsg, "found element plain, https://example.com, ");
     state.setMarkdownText(QStringLiteral("[next \\*\\*one\\*\\*](related:2 \"see also\") and "
@@ -224,7 +225,7 @@ void TestLinkHandling::clickOnRenderedLinkReportsItsValues()
 
     QTest::ignoreMessage(QtDebugMsg, "click link plain, https://example.com, ");
     state.activateLink(markdownLinkAnchor(1));
-    QCOMPARE(state.copyDialogHref(), QStringLiteral("https://example.com"));
+    QCOMPARE(state.links()->copyDialogHref(), QStringLiteral("https://example.com"));
 }
 
 QTEST_MAIN(TestLinkHandling)

@@ -3,6 +3,7 @@
 #include "markdown_style_sheet.h"
 #include "markdown_with_scrollbar_state.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -228,19 +229,37 @@ void TestMarkdownView::tableCells()
 void TestMarkdownView::reparsesOnlyWhenTextOrTypographyChange()
 {
     MarkdownWithScrollbarState state;
-    QSignalSpy pieces(&state, &MarkdownWithScrollbarState::piecesChanged);
-    state.setMarkdownText(QStringLiteral("a ![](p.png) b"));
-    QCOMPARE(pieces.count(), 1);
-    QCOMPARE(state.pieces().size(), 3);
-    QCOMPARE(state.pieces().at(1).toMap().value(QStringLiteral("kind")), QStringLiteral("image"));
+    MarkdownPieceModel *model = state.pieces();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    state.setMarkdownText(QStringLiteral("a ![](p.png) b\n\n---\n\n![](q.gif)"));
+    QCOMPARE(resets.count(), 1);
+
+    // The view chooses each piece's delegate by kind, and pictures by path.
+    using Kind = MarkdownPieceModel::Kind;
+    const QList<std::pair<Kind, QString>> expected{{Kind::Text, {}},
+                                                   {Kind::Picture, QStringLiteral("p.png")},
+                                                   {Kind::Text, {}},
+                                                   {Kind::Rule, {}},
+                                                   {Kind::Gif, QStringLiteral("q.gif")}};
+    QCOMPARE(model->rowCount(), expected.size());
+    const QHash<int, QByteArray> roles = model->roleNames();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row);
+        QCOMPARE(model->data(index, roles.key("kind")).toInt(), int(expected[row].first));
+        QCOMPARE(model->data(index, roles.key("path")).toString(), expected[row].second);
+        QCOMPARE(model->data(index, roles.key("breakAnywhere")).toBool(), false);
+    }
 
     QFont sameFamily = state.themeFont();
     sameFamily.setPointSize(sameFamily.pointSize() + 3); // sizes are fixed by the typography
     state.setThemeFont(sameFamily);
-    QCOMPARE(pieces.count(), 1);
+    state.setMarkdownText(state.markdownText());
+    QCOMPARE(resets.count(), 1);
 
-    state.setTextColor(Qt::darkRed);
-    QCOMPARE(pieces.count(), 2);
+    state.setMarkdownText(QStringLiteral("other"));
+    QCOMPARE(resets.count(), 2);
+    QCOMPARE(model->rowCount(), 1);
 }
 
 void TestMarkdownView::hostileDocument_data()

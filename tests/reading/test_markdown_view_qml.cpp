@@ -46,7 +46,7 @@ void TestMarkdownViewQml::buildsTheWholeDocument()
 
     auto *state = window->findChild<MarkdownWithScrollbarState *>();
     QVERIFY(state);
-    QCOMPARE(state->pieces().size(), 4); // text, picture, rule, text
+    QCOMPARE(state->pieces()->rowCount(), 4); // text, picture, rule, text
 
     const QList<QQuickItem *> texts =
         findItemsOfClass(window->contentItem(), "QQuickTextEdit", {}, false);
@@ -63,12 +63,12 @@ void TestMarkdownViewQml::buildsTheWholeDocument()
 
     QVERIFY(QMetaObject::invokeMethod(texts[0], "linkActivated",
                                       Q_ARG(QString, QStringLiteral("link:0"))));
-    QVERIFY(state->copyDialogOpen());
-    QCOMPARE(state->copyDialogHref(), QStringLiteral("https://example.com/x"));
+    QVERIFY(state->links()->copyDialogOpen());
+    QCOMPARE(state->links()->copyDialogHref(), QStringLiteral("https://example.com/x"));
     auto *copyButton = window->findChild<QObject *>(QStringLiteral("copyDialogCopy"));
     QVERIFY(copyButton);
     QVERIFY(QMetaObject::invokeMethod(copyButton, "clicked"));
-    QVERIFY(!state->copyDialogOpen());
+    QVERIFY(!state->links()->copyDialogOpen());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://example.com/x"));
 
     // Escape closes the dialog, the way back that needs no mouse.
@@ -76,9 +76,9 @@ void TestMarkdownViewQml::buildsTheWholeDocument()
     QVERIFY(QTest::qWaitForWindowActive(window));
     QVERIFY(QMetaObject::invokeMethod(texts[0], "linkActivated",
                                       Q_ARG(QString, QStringLiteral("link:0"))));
-    QVERIFY(state->copyDialogOpen());
+    QVERIFY(state->links()->copyDialogOpen());
     QTest::keyClick(window, Qt::Key_Escape);
-    QTRY_VERIFY(!state->copyDialogOpen());
+    QTRY_VERIFY(!state->links()->copyDialogOpen());
 }
 
 QTEST_MAIN(TestMarkdownViewQml)

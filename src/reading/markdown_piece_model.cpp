@@ -1,0 +1,37 @@
+#include "markdown_piece_model.h"
+
+int MarkdownPieceModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_pieces.size());
+}
+
+QVariant MarkdownPieceModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Piece &piece = m_pieces.at(index.row());
+    switch (role) {
+    case KindRole:
+        return int(piece.kind);
+    case PathRole:
+        return piece.path;
+    case BreakAnywhereRole:
+        return piece.breakAnywhere;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> MarkdownPieceModel::roleNames() const
+{
+    return {{KindRole, "kind"}, {PathRole, "path"}, {BreakAnywhereRole, "breakAnywhere"}};
+}
+
+void MarkdownPieceModel::setPieces(const QList<Piece> &pieces, bool forceReset)
+{
+    if (!forceReset && pieces == m_pieces)
+        return;
+    beginResetModel();
+    m_pieces = pieces;
+    endResetModel();
+}

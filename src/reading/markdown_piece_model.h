@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The pieces of a rendered document as the view's column lays them out, one row each, in
+// document order. The view picks a delegate by `kind`; text pieces get their rich text from
+// the document state, pictures name their asset.
+class MarkdownPieceModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A Markdown view's pieces come from its state")
+
+public:
+    enum Kind { Text, Picture, Gif, Rule };
+    Q_ENUM(Kind)
+
+    enum Role { KindRole = Qt::UserRole + 1, PathRole, BreakAnywhereRole };
+
+    struct Piece {
+        Kind kind = Text;
+        QString path;               // Picture and Gif: the asset
+        bool breakAnywhere = false; // Text: wrap anywhere, not only at word boundaries
+
+        friend bool operator==(const Piece &, const Piece &) = default;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<Piece> &pieces() const { return m_pieces; }
+    // Replaces every piece; the views are rebuilt (a model reset) only when `forceReset`
+    // is set or the pieces differ.
+    void setPieces(const QList<Piece> &pieces, bool forceReset = false);
+
+private:
+    QList<Piece> m_pieces;
+};
