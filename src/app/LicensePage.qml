@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -150,12 +151,12 @@ Popup {
                                 }
                             }
 
-                            Loader {
-                                active: entry.unfolded
-                                visible: active
-                                x: 16
-                                width: parent.width - 32
-                                sourceComponent: Column {
+                            // The licence is built only while unfolded: the texts are long.
+                            Repeater {
+                                model: entry.unfolded ? 1 : 0
+                                delegate: Column {
+                                    x: 16
+                                    width: entry.width - 32
                                     spacing: 8
                                     bottomPadding: 16
                                     Label {

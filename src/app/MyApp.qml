@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import Tesserine
@@ -38,27 +39,34 @@ Page {
     }
 
     PendingView {
+        id: catalogueView
         anchors.fill: parent
         result: state.loadFuture
-        succeededComponent: ScrollFrame {
-            flickable: grid
-            GridView {
-                id: grid
-                objectName: "homeGrid"
-                anchors.fill: parent
-                anchors.leftMargin: 4
-                anchors.topMargin: 4
-                anchors.rightMargin: 12
-                anchors.bottomMargin: 2
-                clip: true
-                model: tutorials
-                cellWidth: HomeGrid.cellWidthFor(width)
-                cellHeight: HomeGrid.cellHeightFor(width)
-                delegate: TappableTutorialInfoItem {
-                    id: cell
-                    width: grid.cellWidth
-                    height: grid.cellHeight
-                    onTapped: tutorials.openFromCard(cell.index)
+
+        // The cards, built once the catalogue is in.
+        Repeater {
+            model: catalogueView.succeeded ? 1 : 0
+            delegate: ScrollFrame {
+                anchors.fill: catalogueView
+                flickable: grid
+                GridView {
+                    id: grid
+                    objectName: "homeGrid"
+                    anchors.fill: parent
+                    anchors.leftMargin: 4
+                    anchors.topMargin: 4
+                    anchors.rightMargin: 12
+                    anchors.bottomMargin: 2
+                    clip: true
+                    model: tutorials
+                    cellWidth: HomeGrid.cellWidthFor(width)
+                    cellHeight: HomeGrid.cellHeightFor(width)
+                    delegate: TappableTutorialInfoItem {
+                        id: cell
+                        width: grid.cellWidth
+                        height: grid.cellHeight
+                        onTapped: tutorials.openFromCard(cell.index)
+                    }
                 }
             }
         }

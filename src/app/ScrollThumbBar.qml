@@ -1,5 +1,4 @@
 import QtQuick
-import Tesserine
 
 // A thin, track-less, always-visible scrollbar, 10 thick. The thumb can be dragged only
 // after it has been pressed for 100 ms; while grabbed its corners round to 4 instead of 1.5.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -87,12 +88,12 @@ Item {
                     id: panelColumn
                     width: parent.width
 
-                    Loader {
-                        objectName: "rangeRow"
-                        width: parent.width
-                        active: card.cardState.frameCount > 2
-                        visible: active
-                        sourceComponent: RowLayout {
+                    // Built only for GIFs of more than two frames.
+                    Repeater {
+                        model: card.cardState.frameCount > 2 ? 1 : 0
+                        delegate: RowLayout {
+                            objectName: "rangeRow"
+                            width: panelColumn.width
                             spacing: 0
 
                             GifTextBox {

@@ -1,5 +1,4 @@
 import QtQuick
-import Tesserine
 import Tesserine.Common
 import QtQuick.Controls
 import QtQuick.Controls.Material

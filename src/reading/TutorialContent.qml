@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -65,10 +66,17 @@ Page {
     readonly property PendingResult markdownLoad: Assets.loadText(markdownPath)
 
     PendingView {
+        id: documentView
         anchors.fill: parent
         result: page.markdownLoad
-        succeededComponent: MarkdownWithScrollbar {
-            markdownText: page.markdownLoad.value
+
+        // The document, built once its text is in.
+        Repeater {
+            model: documentView.succeeded ? 1 : 0
+            delegate: MarkdownWithScrollbar {
+                anchors.fill: documentView
+                markdownText: page.markdownLoad.value
+            }
         }
     }
 

@@ -8,6 +8,7 @@
 #include "fetch_gif.h"
 #include "fixture_assets.h"
 #include "gif_card_state.h"
+#include "item_search.h"
 #include "qml_errors.h"
 #include "virtual_scheduler.h"
 
@@ -130,10 +131,7 @@ private Q_SLOTS:
         auto *state = card->property("cardState").value<GifCardState *>();
         QTRY_COMPARE(state->frameCount(), frames);
         QCOMPARE(state->controller()->mode(), GifControllerState::repeat);
-        auto *rangeRow = card->findChild<QQuickItem *>(QStringLiteral("rangeRow"));
-        QVERIFY(rangeRow);
-        QCOMPARE(rangeRow->isVisible(), frames > 2);
-        QCOMPARE(rangeRow->property("item").value<QObject *>() != nullptr, frames > 2);
+        QCOMPARE(findItem(card.get(), QStringLiteral("rangeRow")) != nullptr, frames > 2);
 
         // Removing the card takes its controller's timer with it.
         QPointer<GifController2> controller = state->controller();
