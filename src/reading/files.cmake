@@ -3,6 +3,7 @@ set(READING_SOURCES
   reading/reading_log.h reading/reading_log.cpp
   reading/markdown_style_sheet.h reading/markdown_style_sheet.cpp
   reading/markdown_picture.h reading/markdown_picture.cpp
+  reading/cmark_document.h reading/cmark_document.cpp
   reading/markdown_renderer.h reading/markdown_renderer.cpp
   reading/markdown_with_scrollbar_state.h reading/markdown_with_scrollbar_state.cpp
   reading/link_text.h reading/link_text.cpp

@@ -1,6 +1,7 @@
 #include "link_text.h"
 
-#include <cmark-gfm.h>
+#include "cmark_document.h"
+
 #include <limits>
 
 namespace
@@ -45,19 +46,15 @@ std::optional<QString> extractTextFromElement(cmark_node *node)
     // A picture's alt text is the flattened text of its children, so flattening every leaf
     // under the node in document order gives the joined text of all children.
     QString text;
-    cmark_iter *iter = cmark_iter_new(node);
-    cmark_event_type event;
-    while ((event = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
-        if (event != CMARK_EVENT_ENTER)
+    for (const CmarkStep &step : CmarkWalk(node)) {
+        if (!step.entering())
             continue;
-        cmark_node *current = cmark_iter_get_node(iter);
-        const cmark_node_type currentType = cmark_node_get_type(current);
+        const cmark_node_type currentType = cmark_node_get_type(step.node);
         if (isTextLike(currentType))
-            text += QString::fromUtf8(cmark_node_get_literal(current));
+            text += QString::fromUtf8(cmark_node_get_literal(step.node));
         else if (currentType == CMARK_NODE_SOFTBREAK)
             text += QLatin1Char(' ');
     }
-    cmark_iter_free(iter);
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "markdown_renderer.h"
 
+#include "cmark_document.h"
 #include "link_text.h"
 #include "logservice.h"
 #include "markdown_picture.h"
@@ -11,7 +12,6 @@
 #include <QTextTable>
 
 #include <cmark-gfm-core-extensions.h>
-#include <cmark-gfm.h>
 
 namespace
 {
@@ -180,16 +180,12 @@ private:
 
 MarkdownRendering Renderer::run(cmark_node *root)
 {
-    cmark_iter *iter = cmark_iter_new(root);
-    cmark_event_type event;
-    while ((event = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
-        cmark_node *node = cmark_iter_get_node(iter);
-        if (event == CMARK_EVENT_ENTER)
-            enter(node);
-        else if (event == CMARK_EVENT_EXIT)
-            exit(node);
+    for (const CmarkStep &step : CmarkWalk(root)) {
+        if (step.entering())
+            enter(step.node);
+        else
+            exit(step.node);
     }
-    cmark_iter_free(iter);
     finishRun();
     return std::move(m_result);
 }
@@ -767,21 +763,8 @@ void Renderer::exit(cmark_node *node)
 
 MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet)
 {
-    cmark_gfm_core_extensions_ensure_registered();
-    cmark_parser *parser = cmark_parser_new(CMARK_OPT_DEFAULT);
-    for (const char *name : {"table", "strikethrough", "autolink", "tasklist"}) {
-        if (cmark_syntax_extension *extension = cmark_find_syntax_extension(name))
-            cmark_parser_attach_syntax_extension(parser, extension);
-    }
-    const QByteArray utf8 = markdown.toUtf8();
-    cmark_parser_feed(parser, utf8.constData(), size_t(utf8.size()));
-    cmark_node *root = cmark_parser_finish(parser);
-
-    MarkdownRendering rendering = Renderer(sheet).run(root);
-
-    cmark_node_free(root);
-    cmark_parser_free(parser);
-    return rendering;
+    const CmarkDocument document(markdown.toUtf8());
+    return Renderer(sheet).run(document.root());
 }
 
 QString markdownLinkAnchor(qsizetype index)

@@ -6,10 +6,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include <cmark-gfm-core-extensions.h>
-#include <cmark-gfm.h>
-
 #include "asset_bundle.h"
+#include "cmark_document.h"
 #include "gif_decoder.h"
 #include "tutorial_catalogue.h"
 #include "tutorial_info.h"
@@ -25,27 +23,16 @@ struct DocumentRefs {
 // Every picture destination and link address of a Markdown document.
 DocumentRefs referencesOf(const QByteArray &markdown)
 {
-    cmark_gfm_core_extensions_ensure_registered();
-    cmark_parser *parser = cmark_parser_new(CMARK_OPT_DEFAULT);
-    for (const char *name : {"table", "strikethrough", "autolink", "tasklist"})
-        cmark_parser_attach_syntax_extension(parser, cmark_find_syntax_extension(name));
-    cmark_parser_feed(parser, markdown.constData(), size_t(markdown.size()));
-    cmark_node *document = cmark_parser_finish(parser);
-
+    const CmarkDocument document(markdown);
     DocumentRefs refs;
-    cmark_iter *iter = cmark_iter_new(document);
-    for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
-        cmark_node *node = cmark_iter_get_node(iter);
-        if (event != CMARK_EVENT_ENTER)
+    for (const CmarkStep &step : CmarkWalk(document.root())) {
+        if (!step.entering())
             continue;
-        if (cmark_node_get_type(node) == CMARK_NODE_IMAGE)
-            refs.pictures << QString::fromUtf8(cmark_node_get_url(node));
-        else if (cmark_node_get_type(node) == CMARK_NODE_LINK)
-            refs.links << QString::fromUtf8(cmark_node_get_url(node));
+        if (cmark_node_get_type(step.node) == CMARK_NODE_IMAGE)
+            refs.pictures << QString::fromUtf8(cmark_node_get_url(step.node));
+        else if (cmark_node_get_type(step.node) == CMARK_NODE_LINK)
+            refs.links << QString::fromUtf8(cmark_node_get_url(step.node));
     }
-    cmark_iter_free(iter);
-    cmark_node_free(document);
-    cmark_parser_free(parser);
     return refs;
 }
 

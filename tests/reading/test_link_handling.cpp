@@ -1,3 +1,4 @@
+#include "cmark_document.h"
 #include "link_router.h"
 #include "link_text.h"
 #include "markdown_renderer.h"
@@ -10,23 +11,17 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <cmark-gfm.h>
-
 namespace
 {
 
 // The first link node of a one-paragraph document.
 cmark_node *firstLink(cmark_node *root)
 {
-    cmark_iter *iter = cmark_iter_new(root);
-    cmark_node *found = nullptr;
-    while (!found && cmark_iter_next(iter) != CMARK_EVENT_DONE) {
-        cmark_node *node = cmark_iter_get_node(iter);
-        if (cmark_node_get_type(node) == CMARK_NODE_LINK)
-            found = node;
+    for (const CmarkStep &step : CmarkWalk(root)) {
+        if (cmark_node_get_type(step.node) == CMARK_NODE_LINK)
+            return step.node;
     }
-    cmark_iter_free(iter);
-    return found;
+    return nullptr;
 }
 
 } // namespace
@@ -86,19 +81,16 @@ void TestLinkHandling::extractTextFromElement()
 {
     QFETCH(QString, markdown);
     QFETCH(QString, text);
-    const QByteArray utf8 = markdown.toUtf8();
-    cmark_node *root = cmark_parse_document(utf8.constData(), size_t(utf8.size()), 0);
-    const std::optional<QString> extracted = ::extractTextFromElement(firstLink(root));
-    cmark_node_free(root);
+    const CmarkDocument document(markdown.toUtf8());
+    const std::optional<QString> extracted = ::extractTextFromElement(firstLink(document.root()));
     QVERIFY(extracted.has_value());
     QCOMPARE(*extracted, text);
 }
 
 void TestLinkHandling::linkWithoutTextIsLeftOut()
 {
-    cmark_node *root = cmark_parse_document("[](u)", 5, 0);
-    QVERIFY(!::extractTextFromElement(firstLink(root)).has_value());
-    cmark_node_free(root);
+    const CmarkDocument document("[](u)");
+    QVERIFY(!::extractTextFromElement(firstLink(document.root())).has_value());
 
     const MarkdownRendering rendering =
         renderMarkdown(QStringLiteral("before [](u) after"), createMarkdownStyleSheet({}));
