@@ -3,11 +3,9 @@
 #include "cmark_document.h"
 #include "link_text.h"
 #include "logservice.h"
+#include "markdown_formats.h"
 #include "markdown_picture.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTextCursor>
 #include <QTextTable>
 
@@ -16,10 +14,9 @@
 namespace
 {
 
-// Nesting deeper than this is still parsed and shown, but drawn at the deepest indentation:
+// Quotes nested deeper than this are still parsed and shown, but drawn in the deepest box:
 // deeper boxes would only push the text off the page, and the text layout recurses per box.
 constexpr int maxQuoteBoxes = 8;
-constexpr int maxListLevels = 8;
 // A run of text longer than this is continued in a new run at the next block: the view's
 // text items build their scene in time that grows faster than their length.
 constexpr int runSplitCharacters = 16 * 1024;
@@ -47,42 +44,6 @@ QString literalOf(cmark_node *node)
 bool hasType(cmark_node *node, const char *typeName)
 {
     return qstrcmp(cmark_node_get_type_string(node), typeName) == 0;
-}
-
-// Style sizes are logical pixels; rich text takes point sizes.
-qreal pointsFromPixels(qreal pixels)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96;
-    return pixels * 72 / (dpi > 0 ? dpi : 96);
-}
-
-QFont fontOf(const MarkdownTextStyle &style)
-{
-    QFont font(style.fontFamily);
-    font.setPointSizeF(pointsFromPixels(style.fontSize));
-    font.setWeight(QFont::Weight(style.weight));
-    return font;
-}
-
-QTextCharFormat charFormatOf(const MarkdownTextStyle &style)
-{
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{style.fontFamily});
-    format.setFontPointSize(pointsFromPixels(style.fontSize));
-    format.setFontWeight(style.weight);
-    if (style.color.isValid())
-        format.setForeground(style.color);
-    return format;
-}
-
-QTextBlockFormat blockFormatOf(const MarkdownTextStyle &style, qreal bottomMargin)
-{
-    QTextBlockFormat format;
-    if (style.lineHeight > 0)
-        format.setLineHeight(style.fontSize * style.lineHeight, QTextBlockFormat::FixedHeight);
-    format.setBottomMargin(bottomMargin);
-    return format;
 }
 
 QString bulletFor(int level)
@@ -140,8 +101,7 @@ private:
     void addCodeBlock(cmark_node *node);
     void addTextBlock(const QString &text, const MarkdownTextStyle &style);
 
-    qreal listIndent() const { return qMin(m_listLevel, maxListLevels) * m_sheet.listIndent; }
-    QTextTableFormat quoteBoxFormat() const;
+    qreal listIndent() const { return listIndentOf(m_sheet, m_listLevel); }
 
     const MarkdownStyleSheet &m_sheet;
     MarkdownRendering m_result;
@@ -274,9 +234,9 @@ void Renderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &c
         const Container &item = m_containers[size_t(m_pendingItem)];
         m_pendingItem = -1;
         const MarkdownTextStyle &markerStyle = item.task ? m_sheet.checkbox : m_sheet.listBullet;
-        markerFormat = charFormatOf(markerStyle);
+        markerFormat = charFormatOf(m_sheet, markerStyle);
         marker = item.marker + QLatin1Char(' ');
-        blockFormat.setTextIndent(-QFontMetricsF(fontOf(markerStyle)).horizontalAdvance(marker));
+        blockFormat.setTextIndent(-markerWidth(m_sheet, markerStyle, marker));
     }
 
     beginBlock(blockFormat, charFormat);
@@ -311,8 +271,8 @@ void Renderer::flushPendingMarker()
         blockFormat.setTopMargin(m_sheet.blockSpacing);
     m_afterBox = false;
     const QString marker = item.marker + QLatin1Char(' ');
-    blockFormat.setTextIndent(-QFontMetricsF(fontOf(style)).horizontalAdvance(marker));
-    const QTextCharFormat charFormat = charFormatOf(style);
+    blockFormat.setTextIndent(-markerWidth(m_sheet, style, marker));
+    const QTextCharFormat charFormat = charFormatOf(m_sheet, style);
     beginBlock(blockFormat, charFormat);
     m_cursor.insertText(marker, charFormat);
     m_pendingItem = -1;
@@ -378,30 +338,16 @@ void Renderer::closeBox()
     m_afterBox = true;
 }
 
-QTextTableFormat Renderer::quoteBoxFormat() const
-{
-    QTextTableFormat format;
-    format.setBorder(0);
-    format.setCellSpacing(0);
-    format.setCellPadding(m_sheet.blockPadding);
-    format.setBackground(m_sheet.blockquoteBackground);
-    return format;
-}
-
 void Renderer::addTextBlock(const QString &text, const MarkdownTextStyle &style)
 {
-    startBlock(blockFormatOf(style, m_sheet.blockSpacing), charFormatOf(style));
-    insertRaw(text, charFormatOf(style));
+    startBlock(blockFormatOf(style, m_sheet.blockSpacing), charFormatOf(m_sheet, style));
+    insertRaw(text, charFormatOf(m_sheet, style));
 }
 
 void Renderer::addCodeBlock(cmark_node *node)
 {
-    QTextTableFormat box;
-    box.setBorder(0);
-    box.setCellSpacing(0);
-    box.setCellPadding(m_sheet.blockPadding);
-    openBox(box, m_sheet.codeBackground);
-    const QTextCharFormat charFormat = charFormatOf(m_sheet.code);
+    openBox(boxFormat(m_sheet), m_sheet.codeBackground);
+    const QTextCharFormat charFormat = charFormatOf(m_sheet, m_sheet.code);
     const QTextBlockFormat blockFormat = blockFormatOf(m_sheet.code, 0);
     QString code = literalOf(node);
     if (code.endsWith(QLatin1Char('\n')))
@@ -437,14 +383,7 @@ void Renderer::addTable(cmark_node *table)
         m_table = nullptr;
         return;
     }
-    QTextTableFormat format;
-    format.setBorder(1);
-    format.setBorderBrush(m_sheet.tableBorder);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setBorderCollapse(true);
-    format.setCellSpacing(0);
-    format.setCellPadding(m_sheet.tableCellPadding);
-    format.setBottomMargin(m_sheet.blockSpacing);
+    QTextTableFormat format = tableFormat(m_sheet);
     if (m_afterBox)
         format.setTopMargin(m_sheet.blockSpacing);
     m_afterBox = false;
@@ -480,7 +419,7 @@ void Renderer::addLink(cmark_node *link)
     const QString title = QString::fromUtf8(cmark_node_get_title(link));
     log_debug(QStringLiteral("found element ") + *text + QStringLiteral(", ") + href +
               QStringLiteral(", ") + title);
-    QTextCharFormat format = charFormatOf(m_sheet.link);
+    QTextCharFormat format = charFormatOf(m_sheet, m_sheet.link);
     format.setAnchor(true);
     format.setAnchorHref(markdownLinkAnchor(m_result.links.size()));
     m_result.links.append(MarkdownLink{*text, href, title});
@@ -538,8 +477,8 @@ void Renderer::enter(cmark_node *node)
         quote.savedQuoteDepth = m_quoteDepth;
         quote.boxed = m_openQuoteBoxes.size() < size_t(maxQuoteBoxes);
         if (quote.boxed) {
-            openBox(quoteBoxFormat(), m_sheet.blockquoteBackground);
-            QTextTableFormat reopened = quoteBoxFormat();
+            openBox(quoteBoxFormat(m_sheet), m_sheet.blockquoteBackground);
+            QTextTableFormat reopened = quoteBoxFormat(m_sheet);
             reopened.setLeftMargin(listIndent());
             m_openQuoteBoxes.push_back(reopened);
             m_listLevel = 0;
@@ -590,7 +529,7 @@ void Renderer::enter(cmark_node *node)
                                m_containers.size() >= 2 &&
                                m_containers[m_containers.size() - 2].tight;
         m_leafBlockFormat = blockFormatOf(style, tightItem ? 0 : m_sheet.blockSpacing);
-        m_formats.assign(1, charFormatOf(style));
+        m_formats.assign(1, charFormatOf(m_sheet, style));
         m_inLeaf = true;
         m_leafPending = true;
         return;
@@ -616,7 +555,7 @@ void Renderer::enter(cmark_node *node)
         return;
     case CMARK_NODE_CODE: {
         QTextCharFormat code = m_formats.empty() ? QTextCharFormat() : m_formats.back();
-        code.merge(charFormatOf(m_sheet.code));
+        code.merge(charFormatOf(m_sheet, m_sheet.code));
         code.setBackground(m_sheet.codeBackground);
         m_formats.push_back(code);
         insertText(literalOf(node));
@@ -675,7 +614,7 @@ void Renderer::enter(cmark_node *node)
         blockFormat.setAlignment(alignment == 'c'   ? Qt::AlignHCenter
                                  : alignment == 'r' ? Qt::AlignRight
                                                     : Qt::AlignLeft);
-        QTextCharFormat charFormat = charFormatOf(m_sheet.paragraph);
+        QTextCharFormat charFormat = charFormatOf(m_sheet, m_sheet.paragraph);
         if (m_headerRow)
             charFormat.setFontWeight(QFont::Bold);
         m_cursor.setBlockFormat(blockFormat);

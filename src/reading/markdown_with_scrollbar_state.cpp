@@ -1,5 +1,7 @@
 #include "markdown_with_scrollbar_state.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
@@ -99,6 +101,8 @@ void MarkdownWithScrollbarState::update()
     if (!m_complete)
         return;
     MarkdownStyleSheet sheet = createMarkdownStyleSheet(m_theme);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        sheet.logicalDpi = screen->logicalDotsPerInchY();
     if (m_parsed && sheet == m_styleSheet)
         return;
     const bool sameTypography = sheet == m_styleSheet;

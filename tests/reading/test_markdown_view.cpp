@@ -51,6 +51,8 @@ private Q_SLOTS:
     void documentStructure_data();
     void documentStructure();
     void linkInHeadingUsesLinkStyle();
+    void pointSizesFollowTheSheetsResolution_data();
+    void pointSizesFollowTheSheetsResolution();
     void tableCells();
     void reparsesOnlyWhenTextOrTypographyChange();
     void hostileDocument_data();
@@ -209,6 +211,27 @@ void TestMarkdownView::linkInHeadingUsesLinkStyle()
     QCOMPARE(title.fontWeight(), int(QFont::Bold));
     QCOMPARE(link.fontWeight(), int(QFont::Normal));
     QCOMPARE(block.blockFormat().lineHeight(), 40.5 * 1.2);
+}
+
+void TestMarkdownView::pointSizesFollowTheSheetsResolution_data()
+{
+    QTest::addColumn<qreal>("logicalDpi");
+    QTest::addColumn<qreal>("points"); // of an 18 pixel paragraph
+
+    QTest::newRow("96 dpi") << 96.0 << 13.5;
+    QTest::newRow("144 dpi") << 144.0 << 9.0;
+    QTest::newRow("unknown resolution taken as 96 dpi") << 0.0 << 13.5;
+}
+
+void TestMarkdownView::pointSizesFollowTheSheetsResolution()
+{
+    QFETCH(qreal, logicalDpi);
+    QFETCH(qreal, points);
+    MarkdownStyleSheet sheet = createMarkdownStyleSheet({});
+    sheet.logicalDpi = logicalDpi;
+    const MarkdownRendering rendering = renderMarkdown(QStringLiteral("text"), sheet);
+    const QTextBlock block = rendering.pieces.front().text->firstBlock();
+    QCOMPARE(block.begin().fragment().charFormat().fontPointSize(), points);
 }
 
 void TestMarkdownView::tableCells()
