@@ -3,6 +3,7 @@
 #include "cmark_document.h"
 #include "link_text.h"
 #include "logservice.h"
+#include "markdown_container_stack.h"
 #include "markdown_formats.h"
 #include "markdown_picture.h"
 
@@ -46,13 +47,6 @@ bool hasType(cmark_node *node, const char *typeName)
     return qstrcmp(cmark_node_get_type_string(node), typeName) == 0;
 }
 
-QString bulletFor(int level)
-{
-    static const QString bullets[] = {QStringLiteral("\u2022"), QStringLiteral("\u25E6"),
-                                      QStringLiteral("\u25AA")};
-    return bullets[level % 3];
-}
-
 class Renderer
 {
 public:
@@ -61,21 +55,6 @@ public:
     MarkdownRendering run(cmark_node *root);
 
 private:
-    struct Container {
-        enum Kind { Quote, List, Item };
-        explicit Container(Kind containerKind) : kind(containerKind) {}
-        Kind kind;
-        int savedListLevel = 0;
-        int savedQuoteDepth = 0;
-        bool boxed = false;   // Quote: drawn as a box
-        bool ordered = false; // List
-        bool tight = false;   // List
-        int nextNumber = 1;   // List
-        char delimiter = '.'; // List
-        QString marker;       // Item
-        bool task = false;    // Item
-    };
-
     void enter(cmark_node *node);
     void exit(cmark_node *node);
 
@@ -101,7 +80,7 @@ private:
     void addCodeBlock(cmark_node *node);
     void addTextBlock(const QString &text, const MarkdownTextStyle &style);
 
-    qreal listIndent() const { return listIndentOf(m_sheet, m_listLevel); }
+    qreal listIndent() const { return listIndentOf(m_sheet, m_containers.listLevel()); }
 
     const MarkdownStyleSheet &m_sheet;
     MarkdownRendering m_result;
@@ -115,10 +94,7 @@ private:
     int m_wordLength = 0;
     std::vector<QTextTableFormat> m_openQuoteBoxes;
 
-    std::vector<Container> m_containers;
-    int m_listLevel = 0;
-    int m_quoteDepth = 0;
-    qsizetype m_pendingItem = -1; // the item whose marker is not drawn yet
+    MarkdownContainerStack m_containers;
 
     // The paragraph, heading or table cell being filled.
     bool m_inLeaf = false;
@@ -220,8 +196,10 @@ void Renderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &c
     prepareOutput();
     // An item draws its marker hanging in the first line of its content; an item whose
     // content does not start with a line of its own draws the marker on a line alone.
-    const bool withMarker = m_pendingItem >= 0 && size_t(m_pendingItem) + 1 == m_containers.size();
-    if (m_pendingItem >= 0 && !withMarker)
+    std::optional<ListMarker> item;
+    if (m_containers.markerHangsHere())
+        item = m_containers.takeMarker();
+    else
         flushPendingMarker();
 
     blockFormat.setLeftMargin(listIndent());
@@ -230,18 +208,16 @@ void Renderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &c
     m_afterBox = false;
     QString marker;
     QTextCharFormat markerFormat;
-    if (withMarker) {
-        const Container &item = m_containers[size_t(m_pendingItem)];
-        m_pendingItem = -1;
-        const MarkdownTextStyle &markerStyle = item.task ? m_sheet.checkbox : m_sheet.listBullet;
+    if (item) {
+        const MarkdownTextStyle &markerStyle = item->task ? m_sheet.checkbox : m_sheet.listBullet;
         markerFormat = charFormatOf(m_sheet, markerStyle);
-        marker = item.marker + QLatin1Char(' ');
+        marker = item->text + QLatin1Char(' ');
         blockFormat.setTextIndent(-markerWidth(m_sheet, markerStyle, marker));
     }
 
     beginBlock(blockFormat, charFormat);
     m_wordLength = 0;
-    if (withMarker)
+    if (item)
         m_cursor.insertText(marker, markerFormat);
 }
 
@@ -258,25 +234,21 @@ void Renderer::beginBlock(const QTextBlockFormat &blockFormat, const QTextCharFo
 
 void Renderer::flushPendingMarker()
 {
-    if (m_pendingItem < 0)
+    const std::optional<ListMarker> item = m_containers.takeMarker();
+    if (!item)
         return;
-    const Container &item = m_containers[size_t(m_pendingItem)];
-    const MarkdownTextStyle &style = item.task ? m_sheet.checkbox : m_sheet.listBullet;
-    const int savedLevel = m_listLevel;
-    m_listLevel = item.savedListLevel;
+    const MarkdownTextStyle &style = item->task ? m_sheet.checkbox : m_sheet.listBullet;
     prepareOutput();
     QTextBlockFormat blockFormat = blockFormatOf(style, 0);
-    blockFormat.setLeftMargin(listIndent());
+    blockFormat.setLeftMargin(listIndentOf(m_sheet, item->listLevel));
     if (m_afterBox)
         blockFormat.setTopMargin(m_sheet.blockSpacing);
     m_afterBox = false;
-    const QString marker = item.marker + QLatin1Char(' ');
+    const QString marker = item->text + QLatin1Char(' ');
     blockFormat.setTextIndent(-markerWidth(m_sheet, style, marker));
     const QTextCharFormat charFormat = charFormatOf(m_sheet, style);
     beginBlock(blockFormat, charFormat);
     m_cursor.insertText(marker, charFormat);
-    m_pendingItem = -1;
-    m_listLevel = savedLevel;
 }
 
 void Renderer::ensureLeafBlock()
@@ -354,8 +326,7 @@ void Renderer::addCodeBlock(cmark_node *node)
         code.chop(1);
     // One block per line keeps the layout of a long listing incremental.
     qsizetype start = 0;
-    const int savedLevel = m_listLevel;
-    m_listLevel = 0;
+    m_containers.enterCodeBox();
     while (true) {
         const qsizetype end = code.indexOf(QLatin1Char('\n'), start);
         startBlock(blockFormat, charFormat);
@@ -365,7 +336,7 @@ void Renderer::addCodeBlock(cmark_node *node)
             break;
         start = end + 1;
     }
-    m_listLevel = savedLevel;
+    m_containers.exitCodeBox();
     closeBox();
 }
 
@@ -472,48 +443,29 @@ void Renderer::enter(cmark_node *node)
 
     switch (type) {
     case CMARK_NODE_BLOCK_QUOTE: {
-        Container quote{Container::Quote};
-        quote.savedListLevel = m_listLevel;
-        quote.savedQuoteDepth = m_quoteDepth;
-        quote.boxed = m_openQuoteBoxes.size() < size_t(maxQuoteBoxes);
-        if (quote.boxed) {
+        const bool boxed = m_openQuoteBoxes.size() < size_t(maxQuoteBoxes);
+        if (boxed) {
             openBox(quoteBoxFormat(m_sheet), m_sheet.blockquoteBackground);
             QTextTableFormat reopened = quoteBoxFormat(m_sheet);
             reopened.setLeftMargin(listIndent());
             m_openQuoteBoxes.push_back(reopened);
-            m_listLevel = 0;
         }
-        ++m_quoteDepth;
-        m_containers.push_back(quote);
+        m_containers.enterQuote(boxed);
         return;
     }
-    case CMARK_NODE_LIST: {
-        Container list{Container::List};
-        list.savedListLevel = m_listLevel;
-        list.ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
-        list.tight = cmark_node_get_list_tight(node);
-        list.nextNumber = cmark_node_get_list_start(node);
-        list.delimiter = cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? ')' : '.';
-        ++m_listLevel;
-        m_containers.push_back(list);
+    case CMARK_NODE_LIST:
+        m_containers.enterList(cmark_node_get_list_type(node) == CMARK_ORDERED_LIST,
+                               cmark_node_get_list_tight(node), cmark_node_get_list_start(node),
+                               cmark_node_get_list_delim(node) == CMARK_PAREN_DELIM ? ')' : '.');
         return;
-    }
     case CMARK_NODE_ITEM: {
-        Container item{Container::Item};
-        item.savedListLevel = m_listLevel;
-        const Container &list = m_containers.back();
-        item.task = hasType(node, "tasklist");
-        if (item.task)
-            item.marker = cmark_gfm_extensions_get_tasklist_item_checked(node)
-                              ? QStringLiteral("\u2611")
-                              : QStringLiteral("\u2610");
-        else if (list.ordered)
-            item.marker = QString::number(list.nextNumber) + QLatin1Char(list.delimiter);
-        else
-            item.marker = bulletFor(m_listLevel - 1);
+        using Checkbox = MarkdownContainerStack::Checkbox;
+        const Checkbox checkbox = !hasType(node, "tasklist") ? Checkbox::None
+                                  : cmark_gfm_extensions_get_tasklist_item_checked(node)
+                                      ? Checkbox::Checked
+                                      : Checkbox::Open;
         flushPendingMarker();
-        m_containers.push_back(item);
-        m_pendingItem = qsizetype(m_containers.size()) - 1;
+        m_containers.enterItem(checkbox);
         return;
     }
     case CMARK_NODE_PARAGRAPH:
@@ -522,13 +474,10 @@ void Renderer::enter(cmark_node *node)
         const bool heading = type == CMARK_NODE_HEADING;
         const MarkdownTextStyle &style =
             heading ? m_sheet.headings[qBound(1, cmark_node_get_heading_level(node), 6) - 1]
-            : m_quoteDepth > 0 ? m_sheet.blockquote
-                               : m_sheet.paragraph;
-        const Container *parent = m_containers.empty() ? nullptr : &m_containers.back();
-        const bool tightItem = parent && parent->kind == Container::Item &&
-                               m_containers.size() >= 2 &&
-                               m_containers[m_containers.size() - 2].tight;
-        m_leafBlockFormat = blockFormatOf(style, tightItem ? 0 : m_sheet.blockSpacing);
+            : m_containers.quoteDepth() > 0 ? m_sheet.blockquote
+                                            : m_sheet.paragraph;
+        m_leafBlockFormat =
+            blockFormatOf(style, m_containers.inTightItem() ? 0 : m_sheet.blockSpacing);
         m_formats.assign(1, charFormatOf(m_sheet, style));
         m_inLeaf = true;
         m_leafPending = true;
@@ -564,7 +513,7 @@ void Renderer::enter(cmark_node *node)
     }
     case CMARK_NODE_SOFTBREAK:
         // Inside a block quote the text keeps its line breaks.
-        insertText(m_quoteDepth > 0 ? QString(lineSeparator) : QStringLiteral(" "));
+        insertText(m_containers.quoteDepth() > 0 ? QString(lineSeparator) : QStringLiteral(" "));
         return;
     case CMARK_NODE_LINEBREAK:
         insertText(QString(lineSeparator));
@@ -642,11 +591,7 @@ void Renderer::exit(cmark_node *node)
 
     switch (type) {
     case CMARK_NODE_BLOCK_QUOTE: {
-        const Container quote = m_containers.back();
-        m_containers.pop_back();
-        m_quoteDepth = quote.savedQuoteDepth;
-        m_listLevel = quote.savedListLevel;
-        if (quote.boxed) {
+        if (m_containers.exitQuote()) {
             m_openQuoteBoxes.pop_back();
             if (m_reopenPending)
                 m_reopenPending = m_openQuoteBoxes.size() > 0; // never drawn: nothing to close
@@ -656,17 +601,13 @@ void Renderer::exit(cmark_node *node)
         return;
     }
     case CMARK_NODE_LIST:
-        m_listLevel = m_containers.back().savedListLevel;
-        m_containers.pop_back();
+        m_containers.exitList();
         m_afterBox = true;
         return;
-    case CMARK_NODE_ITEM: {
+    case CMARK_NODE_ITEM:
         flushPendingMarker();
-        m_containers.pop_back();
-        Container &list = m_containers.back();
-        ++list.nextNumber;
+        m_containers.exitItem();
         return;
-    }
     case CMARK_NODE_PARAGRAPH:
     case CMARK_NODE_HEADING:
         m_inLeaf = false;
