@@ -6,9 +6,7 @@
 #include "markdown_container_stack.h"
 #include "markdown_formats.h"
 #include "markdown_picture.h"
-
-#include <QTextCursor>
-#include <QTextTable>
+#include "markdown_run_builder.h"
 
 #include <cmark-gfm-core-extensions.h>
 
@@ -18,17 +16,6 @@ namespace
 // Quotes nested deeper than this are still parsed and shown, but drawn in the deepest box:
 // deeper boxes would only push the text off the page, and the text layout recurses per box.
 constexpr int maxQuoteBoxes = 8;
-// A run of text longer than this is continued in a new run at the next block: the view's
-// text items build their scene in time that grows faster than their length.
-constexpr int runSplitCharacters = 16 * 1024;
-constexpr int longestWrappedWord = 1000;
-
-// Whether `c` ends a word for line breaking: a blank, or CJK text, which breaks between
-// any two characters.
-bool breaksWord(QChar c)
-{
-    return c.isSpace() || c.unicode() >= 0x2E80;
-}
 
 const QChar lineSeparator(QChar::LineSeparator);
 
@@ -50,7 +37,9 @@ bool hasType(cmark_node *node, const char *typeName)
 class Renderer
 {
 public:
-    Renderer(const MarkdownStyleSheet &sheet) : m_sheet(sheet) { startRun(); }
+    explicit Renderer(const MarkdownStyleSheet &sheet) : m_sheet(sheet), m_run(sheet.blockSpacing)
+    {
+    }
 
     MarkdownRendering run(cmark_node *root);
 
@@ -58,20 +47,11 @@ private:
     void enter(cmark_node *node);
     void exit(cmark_node *node);
 
-    void startRun();
-    void splitLongRun();
-    void finishRun();
-    void reopenBoxes();
-    void prepareOutput();
     void startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &charFormat);
     void flushPendingMarker();
-    // Gives the fresh block the formats, or starts a new block with them.
-    void beginBlock(const QTextBlockFormat &blockFormat, const QTextCharFormat &charFormat);
     void ensureLeafBlock();
     void insertText(const QString &text);
-    void insertRaw(const QString &text, const QTextCharFormat &format);
     void openBox(QTextTableFormat format, const QColor &background);
-    void closeBox();
     void addPicture(cmark_node *image);
     void addLink(cmark_node *link);
     void emitDeferredPictures();
@@ -83,18 +63,9 @@ private:
     qreal listIndent() const { return listIndentOf(m_sheet, m_containers.listLevel()); }
 
     const MarkdownStyleSheet &m_sheet;
-    MarkdownRendering m_result;
-
-    std::unique_ptr<QTextDocument> m_document;
-    QTextCursor m_cursor;
-    bool m_blockFresh = true;     // the cursor's block is empty and not yet given a format
-    bool m_reopenPending = false; // a new run must first redraw the open quote boxes
-    bool m_afterBox = false;      // the next block follows a box or a list: it needs a gap
-    bool m_breakAnywhere = false; // the run holds a word too long to wrap at its ends
-    int m_wordLength = 0;
-    std::vector<QTextTableFormat> m_openQuoteBoxes;
-
+    MarkdownRunBuilder m_run;
     MarkdownContainerStack m_containers;
+    QList<MarkdownLink> m_links;
 
     // The paragraph, heading or table cell being filled.
     bool m_inLeaf = false;
@@ -106,7 +77,6 @@ private:
     int m_imageDepth = 0;
 
     // Table state: pictures inside cells are shown after the table.
-    QTextTable *m_table = nullptr;
     std::vector<uint8_t> m_alignments;
     bool m_headerRow = false;
     int m_row = -1;
@@ -122,78 +92,11 @@ MarkdownRendering Renderer::run(cmark_node *root)
         else
             exit(step.node);
     }
-    finishRun();
-    return std::move(m_result);
-}
-
-// Gives an empty block that only exists because a box ended there next to no height.
-void collapseBlock(QTextCursor &cursor)
-{
-    QTextBlockFormat collapsed;
-    collapsed.setLineHeight(1, QTextBlockFormat::FixedHeight);
-    QTextCharFormat tiny;
-    tiny.setFontPointSize(1);
-    cursor.setBlockFormat(collapsed);
-    cursor.setBlockCharFormat(tiny);
-}
-
-void Renderer::startRun()
-{
-    m_document = std::make_unique<QTextDocument>();
-    m_document->setDocumentMargin(0);
-    m_document->setUndoRedoEnabled(false);
-    m_cursor = QTextCursor(m_document.get());
-    m_blockFresh = true;
-    m_afterBox = false;
-    m_breakAnywhere = false;
-    m_wordLength = 0;
-    m_reopenPending = !m_openQuoteBoxes.empty();
-}
-
-void Renderer::splitLongRun()
-{
-    if (m_table || m_document->characterCount() < runSplitCharacters)
-        return;
-    finishRun();
-    startRun();
-}
-
-void Renderer::finishRun()
-{
-    if (m_blockFresh && m_cursor.block().length() <= 1) {
-        // The empty block a finished box leaves behind would add a blank line.
-        collapseBlock(m_cursor);
-    }
-    const bool empty = m_document->isEmpty() && m_document->rootFrame()->childFrames().isEmpty();
-    if (!empty) {
-        MarkdownPiece piece;
-        piece.text = std::move(m_document);
-        piece.breakAnywhere = m_breakAnywhere;
-        m_result.pieces.push_back(std::move(piece));
-    }
-    m_document.reset();
-}
-
-void Renderer::reopenBoxes()
-{
-    m_reopenPending = false;
-    for (const QTextTableFormat &format : m_openQuoteBoxes) {
-        if (!m_blockFresh)
-            m_cursor.insertBlock();
-        m_cursor.insertTable(1, 1, format);
-        m_blockFresh = true;
-    }
-}
-
-void Renderer::prepareOutput()
-{
-    if (m_reopenPending)
-        reopenBoxes();
+    return MarkdownRendering{m_run.finish(), std::move(m_links)};
 }
 
 void Renderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &charFormat)
 {
-    prepareOutput();
     // An item draws its marker hanging in the first line of its content; an item whose
     // content does not start with a line of its own draws the marker on a line alone.
     std::optional<ListMarker> item;
@@ -203,9 +106,8 @@ void Renderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &c
         flushPendingMarker();
 
     blockFormat.setLeftMargin(listIndent());
-    if (m_afterBox)
+    if (m_run.takeGap())
         blockFormat.setTopMargin(m_sheet.blockSpacing);
-    m_afterBox = false;
     QString marker;
     QTextCharFormat markerFormat;
     if (item) {
@@ -215,21 +117,9 @@ void Renderer::startBlock(QTextBlockFormat blockFormat, const QTextCharFormat &c
         blockFormat.setTextIndent(-markerWidth(m_sheet, markerStyle, marker));
     }
 
-    beginBlock(blockFormat, charFormat);
-    m_wordLength = 0;
+    m_run.beginBlock(blockFormat, charFormat);
     if (item)
-        m_cursor.insertText(marker, markerFormat);
-}
-
-void Renderer::beginBlock(const QTextBlockFormat &blockFormat, const QTextCharFormat &charFormat)
-{
-    if (m_blockFresh) {
-        m_cursor.setBlockFormat(blockFormat);
-        m_cursor.setBlockCharFormat(charFormat);
-    } else {
-        m_cursor.insertBlock(blockFormat, charFormat);
-    }
-    m_blockFresh = false;
+        m_run.insertText(marker, markerFormat);
 }
 
 void Renderer::flushPendingMarker()
@@ -238,17 +128,15 @@ void Renderer::flushPendingMarker()
     if (!item)
         return;
     const MarkdownTextStyle &style = item->task ? m_sheet.checkbox : m_sheet.listBullet;
-    prepareOutput();
     QTextBlockFormat blockFormat = blockFormatOf(style, 0);
     blockFormat.setLeftMargin(listIndentOf(m_sheet, item->listLevel));
-    if (m_afterBox)
+    if (m_run.takeGap())
         blockFormat.setTopMargin(m_sheet.blockSpacing);
-    m_afterBox = false;
     const QString marker = item->text + QLatin1Char(' ');
     blockFormat.setTextIndent(-markerWidth(m_sheet, style, marker));
     const QTextCharFormat charFormat = charFormatOf(m_sheet, style);
-    beginBlock(blockFormat, charFormat);
-    m_cursor.insertText(marker, charFormat);
+    m_run.beginBlock(blockFormat, charFormat);
+    m_run.insertText(marker, charFormat);
 }
 
 void Renderer::ensureLeafBlock()
@@ -264,56 +152,21 @@ void Renderer::insertText(const QString &text)
     if (text.isEmpty() || m_formats.empty())
         return;
     ensureLeafBlock();
-    insertRaw(text, m_formats.back());
+    m_run.insertText(text, m_formats.back());
 }
 
-void Renderer::insertRaw(const QString &text, const QTextCharFormat &format)
-{
-    for (QChar c : text) {
-        m_wordLength = breaksWord(c) ? 0 : m_wordLength + 1;
-        if (m_wordLength > longestWrappedWord)
-            m_breakAnywhere = true;
-    }
-    m_cursor.insertText(text, format);
-}
-
-// Boxes are one-cell tables with a background. The text engine paints a table's margins
-// with its background too, so boxes have none: the space around them is the neighbouring
-// blocks' margin, or a spacer line between two boxes.
 void Renderer::openBox(QTextTableFormat format, const QColor &background)
 {
-    prepareOutput();
     flushPendingMarker();
-    if (m_blockFresh && m_afterBox) {
-        QTextBlockFormat spacer;
-        spacer.setLineHeight(m_sheet.blockSpacing, QTextBlockFormat::FixedHeight);
-        m_cursor.setBlockFormat(spacer);
-        m_blockFresh = false;
-    }
-    if (!m_blockFresh)
-        m_cursor.insertBlock();
     format.setLeftMargin(listIndent());
     format.setBackground(background);
-    m_cursor.insertTable(1, 1, format);
-    m_blockFresh = true;
-    m_afterBox = false;
-}
-
-void Renderer::closeBox()
-{
-    prepareOutput();
-    if (m_blockFresh && m_cursor.block().length() <= 1)
-        collapseBlock(m_cursor);
-    if (QTextTable *table = m_cursor.currentTable())
-        m_cursor.setPosition(table->lastPosition() + 1);
-    m_blockFresh = true;
-    m_afterBox = true;
+    m_run.openBox(format);
 }
 
 void Renderer::addTextBlock(const QString &text, const MarkdownTextStyle &style)
 {
     startBlock(blockFormatOf(style, m_sheet.blockSpacing), charFormatOf(m_sheet, style));
-    insertRaw(text, charFormatOf(m_sheet, style));
+    m_run.insertText(text, charFormatOf(m_sheet, style));
 }
 
 void Renderer::addCodeBlock(cmark_node *node)
@@ -330,19 +183,17 @@ void Renderer::addCodeBlock(cmark_node *node)
     while (true) {
         const qsizetype end = code.indexOf(QLatin1Char('\n'), start);
         startBlock(blockFormat, charFormat);
-        m_wordLength = 0;
-        insertRaw(code.mid(start, end < 0 ? -1 : end - start), charFormat);
+        m_run.insertText(code.mid(start, end < 0 ? -1 : end - start), charFormat);
         if (end < 0)
             break;
         start = end + 1;
     }
     m_containers.exitCodeBox();
-    closeBox();
+    m_run.closeBox();
 }
 
 void Renderer::addTable(cmark_node *table)
 {
-    prepareOutput();
     flushPendingMarker();
     int rows = 0;
     for (cmark_node *row = cmark_node_first_child(table); row; row = cmark_node_next(row))
@@ -350,18 +201,13 @@ void Renderer::addTable(cmark_node *table)
     const int columns = cmark_gfm_extensions_get_table_columns(table);
     const uint8_t *alignments = cmark_gfm_extensions_get_table_alignments(table);
     m_alignments.assign(alignments, alignments ? alignments + columns : alignments);
-    if (rows == 0 || columns == 0) {
-        m_table = nullptr;
+    if (rows == 0 || columns == 0)
         return;
-    }
     QTextTableFormat format = tableFormat(m_sheet);
-    if (m_afterBox)
+    if (m_run.takeGap())
         format.setTopMargin(m_sheet.blockSpacing);
-    m_afterBox = false;
     format.setLeftMargin(listIndent());
-    if (!m_blockFresh)
-        m_cursor.insertBlock();
-    m_table = m_cursor.insertTable(rows, columns, format);
+    m_run.openTable(rows, columns, format);
     m_row = -1;
 }
 
@@ -375,7 +221,7 @@ void Renderer::addPicture(cmark_node *image)
     const MarkdownPicture picture{path, isGifPicturePath(path)};
     // Rich text cannot hold a view inside a table cell or in place of a link's text: such
     // pictures follow their table or their paragraph.
-    if (m_table || m_linkDepth > 0)
+    if (m_run.inTable() || m_linkDepth > 0)
         m_deferredPictures.push_back(picture);
     else
         emitPiece(MarkdownPiece::Picture, picture);
@@ -392,11 +238,11 @@ void Renderer::addLink(cmark_node *link)
               QStringLiteral(", ") + title);
     QTextCharFormat format = charFormatOf(m_sheet, m_sheet.link);
     format.setAnchor(true);
-    format.setAnchorHref(markdownLinkAnchor(m_result.links.size()));
-    m_result.links.append(MarkdownLink{*text, href, title});
+    format.setAnchorHref(markdownLinkAnchor(m_links.size()));
+    m_links.append(MarkdownLink{*text, href, title});
     if (!text->isEmpty()) {
         ensureLeafBlock();
-        insertRaw(*text, format);
+        m_run.insertText(*text, format);
     }
 }
 
@@ -410,18 +256,11 @@ void Renderer::emitDeferredPictures()
 
 void Renderer::emitPiece(MarkdownPiece::Kind kind, const MarkdownPicture &picture)
 {
-    prepareOutput();
     flushPendingMarker();
-    finishRun();
-    MarkdownPiece piece;
-    piece.kind = kind;
-    piece.picture = picture;
-    m_result.pieces.push_back(std::move(piece));
-    startRun();
+    m_run.addPiece(kind, picture);
     if (m_inLeaf)
         m_leafPending = true;
 }
-
 void Renderer::enter(cmark_node *node)
 {
     const cmark_node_type type = cmark_node_get_type(node);
@@ -443,12 +282,12 @@ void Renderer::enter(cmark_node *node)
 
     switch (type) {
     case CMARK_NODE_BLOCK_QUOTE: {
-        const bool boxed = m_openQuoteBoxes.size() < size_t(maxQuoteBoxes);
+        const bool boxed = m_run.openQuoteBoxCount() < maxQuoteBoxes;
         if (boxed) {
-            openBox(quoteBoxFormat(m_sheet), m_sheet.blockquoteBackground);
-            QTextTableFormat reopened = quoteBoxFormat(m_sheet);
-            reopened.setLeftMargin(listIndent());
-            m_openQuoteBoxes.push_back(reopened);
+            flushPendingMarker();
+            QTextTableFormat box = quoteBoxFormat(m_sheet);
+            box.setLeftMargin(listIndent());
+            m_run.openQuoteBox(box);
         }
         m_containers.enterQuote(boxed);
         return;
@@ -470,7 +309,7 @@ void Renderer::enter(cmark_node *node)
     }
     case CMARK_NODE_PARAGRAPH:
     case CMARK_NODE_HEADING: {
-        splitLongRun();
+        m_run.splitIfLong();
         const bool heading = type == CMARK_NODE_HEADING;
         const MarkdownTextStyle &style =
             heading ? m_sheet.headings[qBound(1, cmark_node_get_heading_level(node), 6) - 1]
@@ -484,7 +323,7 @@ void Renderer::enter(cmark_node *node)
         return;
     }
     case CMARK_NODE_CODE_BLOCK:
-        splitLongRun();
+        m_run.splitIfLong();
         addCodeBlock(node);
         return;
     case CMARK_NODE_HTML_BLOCK: {
@@ -550,13 +389,8 @@ void Renderer::enter(cmark_node *node)
         ++m_row;
         m_column = -1;
         m_headerRow = hasType(node, "table_header");
-    } else if (hasType(node, "table_cell") && m_table) {
+    } else if (hasType(node, "table_cell") && m_run.inTable()) {
         ++m_column;
-        if (m_row >= m_table->rows() || m_column >= m_table->columns()) {
-            m_formats.clear();
-            return;
-        }
-        m_cursor = m_table->cellAt(m_row, m_column).firstCursorPosition();
         QTextBlockFormat blockFormat = blockFormatOf(m_sheet.paragraph, 0);
         const uint8_t alignment =
             size_t(m_column) < m_alignments.size() ? m_alignments[size_t(m_column)] : 0;
@@ -566,10 +400,10 @@ void Renderer::enter(cmark_node *node)
         QTextCharFormat charFormat = charFormatOf(m_sheet, m_sheet.paragraph);
         if (m_headerRow)
             charFormat.setFontWeight(QFont::Bold);
-        m_cursor.setBlockFormat(blockFormat);
-        m_cursor.setBlockCharFormat(charFormat);
-        m_blockFresh = false;
-        m_wordLength = 0;
+        if (!m_run.enterCell(m_row, m_column, blockFormat, charFormat)) {
+            m_formats.clear();
+            return;
+        }
         m_formats.assign(1, charFormat);
         m_leafPending = false;
     }
@@ -591,18 +425,13 @@ void Renderer::exit(cmark_node *node)
 
     switch (type) {
     case CMARK_NODE_BLOCK_QUOTE: {
-        if (m_containers.exitQuote()) {
-            m_openQuoteBoxes.pop_back();
-            if (m_reopenPending)
-                m_reopenPending = m_openQuoteBoxes.size() > 0; // never drawn: nothing to close
-            else
-                closeBox();
-        }
+        if (m_containers.exitQuote())
+            m_run.closeQuoteBox();
         return;
     }
     case CMARK_NODE_LIST:
         m_containers.exitList();
-        m_afterBox = true;
+        m_run.requestGap();
         return;
     case CMARK_NODE_ITEM:
         flushPendingMarker();
@@ -613,7 +442,7 @@ void Renderer::exit(cmark_node *node)
         m_inLeaf = false;
         m_leafPending = false;
         m_formats.clear();
-        if (!m_table)
+        if (!m_run.inTable())
             emitDeferredPictures();
         return;
     case CMARK_NODE_EMPH:
@@ -629,11 +458,7 @@ void Renderer::exit(cmark_node *node)
         if (!m_formats.empty())
             m_formats.pop_back();
     } else if (hasType(node, "table")) {
-        if (m_table) {
-            m_cursor.setPosition(m_table->lastPosition() + 1);
-            m_blockFresh = true;
-        }
-        m_table = nullptr;
+        m_run.closeTable();
         m_formats.clear();
         emitDeferredPictures();
     }
