@@ -7,6 +7,7 @@ set(READING_SOURCES
   reading/markdown_formats.h reading/markdown_formats.cpp
   reading/markdown_container_stack.h reading/markdown_container_stack.cpp
   reading/markdown_run_builder.h reading/markdown_run_builder.cpp
+  reading/markdown_block_writer.h reading/markdown_block_writer.cpp
   reading/markdown_renderer.h reading/markdown_renderer.cpp
   reading/markdown_with_scrollbar_state.h reading/markdown_with_scrollbar_state.cpp
   reading/link_text.h reading/link_text.cpp
