@@ -1,10 +1,8 @@
 #include "asset_bundle.h"
 
+#include "asset_path.h"
 #include "pending_result.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QQmlEngine>
 #include <QStringDecoder>
 #include <QTimer>
@@ -48,25 +46,18 @@ AssetBundle *AssetBundle::create(QQmlEngine *, QJSEngine *)
 
 QString AssetBundle::locate(const QString &assetPath) const
 {
-    if (assetPath.isEmpty() || assetPath.startsWith(QLatin1Char('/')) ||
-        assetPath.startsWith(QLatin1Char('\\')) || assetPath.contains(QLatin1Char(':')))
-        return {};
-    const QString cleaned = QDir::cleanPath(assetPath);
-    if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..") ||
-        cleaned.startsWith(QLatin1String("../")))
-        return {};
-    return m_root + cleaned;
+    const std::optional<QString> path = bundlePath(assetPath);
+    return path ? m_root + *path : QString();
 }
 
 bool AssetBundle::readBytes(const QString &assetPath, QByteArray *bytes, QString *errorText) const
 {
-    const QString fileName = locate(assetPath);
-    QFile file(fileName);
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
-        *errorText = QStringLiteral("Unable to load asset: \"%1\".").arg(assetPath);
+    LoadResult<QByteArray> read = readBundleFile(m_root, assetPath);
+    if (!read.ok()) {
+        *errorText = read.errorText();
         return false;
     }
-    *bytes = file.readAll();
+    *bytes = std::move(read).value();
     return true;
 }
 

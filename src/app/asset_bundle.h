@@ -15,7 +15,7 @@ class QJSEngine;
 
 // The application's packaged assets, addressed by asset path ("assets/tutorials/tlist.json").
 // The application's bundle lives in Qt's resource system (root ":/"); tests hand in a folder.
-// A path that would leave the bundle ("..", an absolute path) is treated as missing.
+// A path that would leave the bundle (see bundlePath()) is treated as missing.
 class AssetBundle : public QObject
 {
     Q_OBJECT

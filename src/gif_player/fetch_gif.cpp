@@ -1,7 +1,8 @@
 #include "fetch_gif.h"
 
+#include "asset_path.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QMutex>
 #include <QPointer>
 #include <QThreadPool>
@@ -16,14 +17,12 @@ QString unreadableAsset(const QString &assetPath)
 
 bool readFromResources(const QString &assetPath, QByteArray *bytes, QString *errorText)
 {
-    const bool leavesBundle = assetPath.isEmpty() || assetPath.startsWith(QLatin1Char('/')) ||
-                              assetPath.split(QLatin1Char('/')).contains(QLatin1String(".."));
-    QFile file(QStringLiteral(":/") + assetPath);
-    if (leavesBundle || !file.open(QIODevice::ReadOnly)) {
-        *errorText = unreadableAsset(assetPath);
+    LoadResult<QByteArray> read = readBundleFile(QStringLiteral(":/"), assetPath);
+    if (!read.ok()) {
+        *errorText = read.errorText();
         return false;
     }
-    *bytes = file.readAll();
+    *bytes = std::move(read).value();
     return true;
 }
 
