@@ -45,9 +45,9 @@ void decodeWithOurLoader(benchmark::State &state, const QByteArray &bytes)
 {
     qsizetype frames = 0;
     for (auto _ : state) {
-        const GifDecodeResult result = decodeGif(bytes);
-        frames = result.frames.size();
-        benchmark::DoNotOptimize(result.frames.data());
+        const LoadResult<QList<GifFrame>> result = decodeGif(bytes);
+        frames = result.ok() ? result.value().size() : 0;
+        benchmark::DoNotOptimize(result);
     }
     state.counters["frames"] = double(frames);
 }

@@ -63,9 +63,9 @@ void report(benchmark::State &state, const std::vector<double> &actual,
 
 void controllerPlayback(benchmark::State &state)
 {
-    const GifDecodeResult decoded = decodeGif(playbackGif());
+    const QList<GifFrame> decoded = decodeGif(playbackGif()).valueOr({});
     QList<std::chrono::microseconds> durations;
-    for (const GifFrame &frame : decoded.frames)
+    for (const GifFrame &frame : decoded)
         durations.append(frame.duration);
     const qsizetype frames = durations.size();
 
@@ -98,8 +98,8 @@ void controllerPlayback(benchmark::State &state)
 void qmoviePlayback(benchmark::State &state)
 {
     const QByteArray bytes = playbackGif();
-    const GifDecodeResult decoded = decodeGif(bytes);
-    const qsizetype frames = decoded.frames.size();
+    const QList<GifFrame> decoded = decodeGif(bytes).valueOr({});
+    const qsizetype frames = decoded.size();
 
     for (auto _ : state) {
         QBuffer buffer;
@@ -119,7 +119,7 @@ void qmoviePlayback(benchmark::State &state)
                 return;
             }
             actual.push_back(clock.nsecsElapsed() / 1000.0);
-            due += double(decoded.frames[previous % frames].duration.count());
+            due += double(decoded[previous % frames].duration.count());
             ideal.push_back(due);
             previous = frame;
             if (int(actual.size()) == kSteps) {

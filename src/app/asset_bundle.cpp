@@ -50,9 +50,28 @@ QString AssetBundle::locate(const QString &assetPath) const
     return path ? m_root + *path : QString();
 }
 
+LoadResult<QByteArray> AssetBundle::read(const QString &assetPath) const
+{
+    return readBundleFile(m_root, assetPath);
+}
+
+LoadResult<QString> AssetBundle::readText(const QString &assetPath) const
+{
+    const LoadResult<QByteArray> bytes = read(assetPath);
+    if (!bytes.ok())
+        return LoadResult<QString>::failure(bytes.errorText());
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes.value());
+    if (decoder.hasError()) {
+        return LoadResult<QString>::failure(
+            QStringLiteral("Asset \"%1\" is not valid UTF-8 text.").arg(assetPath));
+    }
+    return LoadResult<QString>::success(std::move(text));
+}
+
 bool AssetBundle::readBytes(const QString &assetPath, QByteArray *bytes, QString *errorText) const
 {
-    LoadResult<QByteArray> read = readBundleFile(m_root, assetPath);
+    LoadResult<QByteArray> read = this->read(assetPath);
     if (!read.ok()) {
         *errorText = read.errorText();
         return false;
@@ -69,19 +88,11 @@ PendingResult *AssetBundle::loadText(const QString &assetPath)
     auto *result = new PendingResult(this);
     m_textCache.insert(assetPath, result);
     QTimer::singleShot(0, result, [this, result, assetPath] {
-        QByteArray bytes;
-        QString errorText;
-        if (!readBytes(assetPath, &bytes, &errorText)) {
-            result->fail(errorText);
-            return;
-        }
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder.decode(bytes);
-        if (decoder.hasError()) {
-            result->fail(QStringLiteral("Asset \"%1\" is not valid UTF-8 text.").arg(assetPath));
-            return;
-        }
-        result->succeed(text);
+        const LoadResult<QString> text = readText(assetPath);
+        if (text.ok())
+            result->succeed(text.value());
+        else
+            result->fail(text.errorText());
     });
     return result;
 }

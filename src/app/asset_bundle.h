@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include "load_result.h"
 #include "pending_result.h"
 
 class QQmlEngine;
@@ -35,7 +36,13 @@ public:
     // path inside the bundle. Says nothing about whether the asset exists.
     QString locate(const QString &assetPath) const;
 
-    // The whole asset as bytes; on failure returns false and sets *errorText.
+    // The whole asset as bytes. Thread-safe.
+    LoadResult<QByteArray> read(const QString &assetPath) const;
+    // The whole asset as UTF-8 text.
+    LoadResult<QString> readText(const QString &assetPath) const;
+
+    // read() with an out-parameter for the bytes and one for the error text, the form the
+    // collection check reads the packaged assets in.
     bool readBytes(const QString &assetPath, QByteArray *bytes, QString *errorText) const;
 
     // The asset as UTF-8 text, read on a later turn of the event loop. Cached per path for

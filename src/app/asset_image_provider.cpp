@@ -10,12 +10,12 @@ AssetImageProvider::AssetImageProvider() : QQuickImageProvider(QQuickImageProvid
 
 QImage AssetImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    QByteArray bytes;
-    QString errorText;
-    if (!AssetBundle::defaultBundle()->readBytes(id, &bytes, &errorText)) {
-        qCWarning(appLog).noquote() << errorText;
+    LoadResult<QByteArray> read = AssetBundle::defaultBundle()->read(id);
+    if (!read.ok()) {
+        qCWarning(appLog).noquote() << read.errorText();
         return {};
     }
+    QByteArray bytes = std::move(read).value();
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     QImage largest;

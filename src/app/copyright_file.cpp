@@ -25,7 +25,7 @@ std::optional<QStringView> fieldValue(QStringView line, QLatin1String name)
 
 } // namespace
 
-QStringList licenseNames(const QString &text)
+LoadResult<QStringList> licenseNames(const QString &text)
 {
     const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
     auto header = lines.cbegin();
@@ -34,8 +34,11 @@ QStringList licenseNames(const QString &text)
     bool machineReadable = false;
     for (auto line = header; line != lines.cend() && !isBlank(*line); ++line)
         machineReadable = machineReadable || fieldValue(*line, QLatin1String("Format"));
-    if (!machineReadable)
-        return {};
+    if (!machineReadable) {
+        return LoadResult<QStringList>::failure(
+            QStringLiteral("Not a machine-readable copyright file: no \"Format:\" field in "
+                           "its first paragraph."));
+    }
 
     QStringList names;
     for (QStringView line : lines) {
@@ -43,7 +46,7 @@ QStringList licenseNames(const QString &text)
         if (name && !name->isEmpty() && !names.contains(*name))
             names.append(name->toString());
     }
-    return names;
+    return LoadResult<QStringList>::success(names);
 }
 
 } // namespace copyright

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "load_result.h"
+
 // Debian copyright files (/usr/share/doc/<package>/copyright). Files in the
 // machine-readable format open with a header paragraph holding a "Format:" field; then
 // come paragraphs (separated by blank lines) of "Name: value" fields, where a line
@@ -12,7 +14,8 @@ namespace copyright
 {
 
 // The distinct short names of the file's "License:" fields, in order of first
-// appearance. Empty for a file that is not in the machine-readable format.
-QStringList licenseNames(const QString &text);
+// appearance; fails for a file that is not in the machine-readable format, whose
+// "License:" lines are free text rather than fields.
+LoadResult<QStringList> licenseNames(const QString &text);
 
 } // namespace copyright

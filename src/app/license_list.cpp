@@ -1,8 +1,7 @@
 #include "license_list.h"
 
+#include "asset_path.h"
 #include "copyright_file.h"
-
-#include <QFile>
 
 LicenseList::LicenseList(QObject *parent) : QAbstractListModel(parent)
 {
@@ -13,20 +12,20 @@ void LicenseList::load(const QString &folder)
 {
     beginResetModel();
     m_entries.clear();
-    QFile index(folder + QLatin1String("/index.txt"));
-    if (index.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QStringList lines =
-            QString::fromUtf8(index.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString &line : lines) {
-            const QStringList parts = line.split(QLatin1Char('|'));
-            if (parts.size() != 3)
-                continue;
-            QFile text(folder + QLatin1Char('/') + parts.at(2));
-            const QString body = text.open(QIODevice::ReadOnly)
-                                     ? QString::fromUtf8(text.readAll())
-                                     : QStringLiteral("(licence text missing)");
-            m_entries.append(Entry{parts.at(0), parts.at(1), body, copyright::licenseNames(body)});
-        }
+    // The index names files inside the folder; reading them as a bundle keeps it so.
+    const LoadResult<QByteArray> index = readBundleFile(folder, QStringLiteral("index.txt"));
+    const QStringList lines = QString::fromUtf8(index.valueOr({}))
+                                  .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList parts = line.split(QLatin1Char('|'));
+        if (parts.size() != 3)
+            continue;
+        const LoadResult<QByteArray> text = readBundleFile(folder, parts.at(2));
+        const QString body =
+            text.ok() ? QString::fromUtf8(text.value()) : QStringLiteral("(licence text missing)");
+        m_entries.append(
+            Entry{parts.at(0), parts.at(1), body, copyright::licenseNames(body).valueOr({})});
     }
     endResetModel();
 }

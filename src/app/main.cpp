@@ -22,9 +22,7 @@ int main(int argc, char *argv[])
     useApplicationFonts();
 
     AssetBundle *bundle = AssetBundle::defaultBundle();
-    setGifAssetReader([bundle](const QString &path, QByteArray *bytes, QString *errorText) {
-        return bundle->readBytes(path, bytes, errorText);
-    });
+    setGifAssetReader([bundle](const QString &path) { return bundle->read(path); });
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -38,13 +38,13 @@ QString jsonTypeName(const QJsonValue &value)
     return QStringLiteral("missing");
 }
 
-QString entryFault(qsizetype position, const QString &what)
+LoadResult<qsizetype> entryFault(qsizetype position, const QString &what)
 {
-    return QStringLiteral("Catalogue %1, entry %2 (position %3): %4")
-        .arg(QLatin1String(assetPath))
-        .arg(position + 1)
-        .arg(position)
-        .arg(what);
+    return LoadResult<qsizetype>::failure(QStringLiteral("Catalogue %1, entry %2 (position %3): %4")
+                                              .arg(QLatin1String(assetPath))
+                                              .arg(position + 1)
+                                              .arg(position)
+                                              .arg(what));
 }
 
 // An entry without a usable title is still listed; it is shown under its folder's name.
@@ -70,19 +70,21 @@ QString formatElapsed(qint64 microseconds)
         .arg(micros, 6, 10, QLatin1Char('0'));
 }
 
-QString appendEntries(const QString &text, qsizetype *length)
+LoadResult<qsizetype> appendEntries(const QString &text)
 {
+    using Result = LoadResult<qsizetype>;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        return QStringLiteral("Catalogue %1 is not valid JSON: %2 at character %3.")
-            .arg(QLatin1String(assetPath), parseError.errorString())
-            .arg(parseError.offset);
+        return Result::failure(QStringLiteral("Catalogue %1 is not valid JSON: %2 at character %3.")
+                                   .arg(QLatin1String(assetPath), parseError.errorString())
+                                   .arg(parseError.offset));
     }
     if (!document.isArray()) {
-        return QStringLiteral("Catalogue %1 must hold a JSON array, but holds %2.")
-            .arg(QLatin1String(assetPath), document.isObject() ? QStringLiteral("an object")
-                                                               : QStringLiteral("a single value"));
+        return Result::failure(QStringLiteral("Catalogue %1 must hold a JSON array, but holds %2.")
+                                   .arg(QLatin1String(assetPath),
+                                        document.isObject() ? QStringLiteral("an object")
+                                                            : QStringLiteral("a single value")));
     }
 
     const QJsonArray elements = document.array();
@@ -116,8 +118,14 @@ QString appendEntries(const QString &text, qsizetype *length)
             coverPath, title.isString() ? title.toString() : fallbackTitle(content.toString()),
             markdownPath});
     }
-    *length = elements.size();
-    return {};
+    return Result::success(elements.size());
+}
+
+QString appendEntries(const QString &text, qsizetype *length)
+{
+    const LoadResult<qsizetype> appended = appendEntries(text);
+    *length = appended.valueOr(0);
+    return appended.errorText();
 }
 
 PendingResult *loadtlist(AssetBundle *bundle)
@@ -133,14 +141,13 @@ PendingResult *loadtlist(AssetBundle *bundle)
             result->fail(text->errorText());
             return;
         }
-        qsizetype length = 0;
-        const QString fault = appendEntries(text->value().toString(), &length);
-        if (!fault.isEmpty()) {
-            result->fail(fault);
+        const LoadResult<qsizetype> appended = appendEntries(text->value().toString());
+        if (!appended.ok()) {
+            result->fail(appended.errorText());
             return;
         }
         log_debug(QStringLiteral(" tlist loaded, length %1, time cost:%2")
-                      .arg(length)
+                      .arg(appended.value())
                       .arg(formatElapsed(clock->nsecsElapsed() / 1000)));
         result->succeed();
     };

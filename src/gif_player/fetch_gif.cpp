@@ -15,15 +15,9 @@ QString unreadableAsset(const QString &assetPath)
     return QStringLiteral("Unable to load asset: \"%1\".").arg(assetPath);
 }
 
-bool readFromResources(const QString &assetPath, QByteArray *bytes, QString *errorText)
+LoadResult<QByteArray> readFromResources(const QString &assetPath)
 {
-    LoadResult<QByteArray> read = readBundleFile(QStringLiteral(":/"), assetPath);
-    if (!read.ok()) {
-        *errorText = read.errorText();
-        return false;
-    }
-    *bytes = std::move(read).value();
-    return true;
+    return readBundleFile(QStringLiteral(":/"), assetPath);
 }
 
 // Set on the UI thread at start-up and in tests, read when a fetch starts.
@@ -80,13 +74,14 @@ GifFetch *fetchGif(const QString &assetPath, const GifAssetReader &reader, GifCa
     QPointer<GifFetch> target(fetch);
     GifCache *cachePtr = &cache;
     QThreadPool::globalInstance()->start([assetPath, reader, target, cachePtr] {
-        QByteArray bytes;
-        GifDecodeResult result;
-        if (!reader || !reader(assetPath, &bytes, &result.errorText)) {
-            if (result.errorText.isEmpty())
-                result.errorText = unreadableAsset(assetPath);
+        LoadResult<QList<GifFrame>> result = LoadResult<QList<GifFrame>>::failure({});
+        const LoadResult<QByteArray> bytes =
+            reader ? reader(assetPath) : LoadResult<QByteArray>::failure({});
+        if (!bytes.ok()) {
+            result = LoadResult<QList<GifFrame>>::failure(
+                bytes.errorText().isEmpty() ? unreadableAsset(assetPath) : bytes.errorText());
         } else {
-            result = decodeGif(bytes);
+            result = decodeGif(bytes.value());
         }
         // The cache and the fetch belong to the UI thread; finish there.
         QMetaObject::invokeMethod(
@@ -94,10 +89,10 @@ GifFetch *fetchGif(const QString &assetPath, const GifAssetReader &reader, GifCa
             [assetPath, target, cachePtr, result = std::move(result)]() mutable {
                 if (!result.ok()) {
                     if (target)
-                        target->fail(result.errorText);
+                        target->fail(result.errorText());
                     return;
                 }
-                auto frames = std::make_shared<const QList<GifFrame>>(std::move(result.frames));
+                auto frames = std::make_shared<const QList<GifFrame>>(std::move(result).value());
                 cachePtr->putIfAbsent(assetPath, frames);
                 if (target)
                     target->succeed(frames);

@@ -8,11 +8,10 @@
 
 #include "gif_cache.h"
 #include "gif_decoder.h"
+#include "load_result.h"
 
-// Reads a whole asset. Returns false and sets *errorText when the asset cannot be read.
-// Called on worker threads, so it must be thread-safe.
-using GifAssetReader =
-    std::function<bool(const QString &assetPath, QByteArray *bytes, QString *errorText)>;
+// Reads a whole asset. Called on worker threads, so it must be thread-safe.
+using GifAssetReader = std::function<LoadResult<QByteArray>(const QString &assetPath)>;
 
 // The reader fetchGif uses by default. The application sets it to its asset bundle at
 // start-up; until then (or after setting an empty one) assets are read from Qt's resource

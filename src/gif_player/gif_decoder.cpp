@@ -125,10 +125,10 @@ private:
 
 // Counts the frames without decompressing any pixels, so that the size check comes
 // before any allocation and a truncated or corrupt stream fails early.
-bool countFrames(const QByteArray &bytes, qint64 *count, QString *errorText)
+LoadResult<qint64> countFrames(const QByteArray &bytes)
 {
     GifReader reader(bytes);
-    *count = 0;
+    qint64 count = 0;
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     GraphicsControlBlock ignored{};
     while (!reader.failed() && reader.nextRecord(&type) && type != TERMINATE_RECORD_TYPE) {
@@ -139,13 +139,14 @@ bool countFrames(const QByteArray &bytes, qint64 *count, QString *errorText)
             }
             if (!reader.skipImageData())
                 break;
-            ++*count;
+            ++count;
         } else if (type == EXTENSION_RECORD_TYPE) {
             reader.readExtension(&ignored);
         }
     }
-    *errorText = reader.errorText();
-    return errorText->isEmpty();
+    if (reader.failed())
+        return LoadResult<qint64>::failure(reader.errorText());
+    return LoadResult<qint64>::success(count);
 }
 
 GraphicsControlBlock defaultControl()
@@ -201,49 +202,42 @@ void applyDisposal(QImage *canvas, const Disposal &disposal)
 
 } // namespace
 
-GifDecodeResult decodeGif(const QByteArray &bytes)
+LoadResult<QList<GifFrame>> decodeGif(const QByteArray &bytes)
 {
-    GifDecodeResult result;
-    if (!bytes.startsWith("GIF")) {
-        result.errorText = describeGiflibError(D_GIF_ERR_NOT_GIF_FILE);
-        return result;
-    }
+    using Result = LoadResult<QList<GifFrame>>;
+    if (!bytes.startsWith("GIF"))
+        return Result::failure(describeGiflibError(D_GIF_ERR_NOT_GIF_FILE));
 
-    qint64 frameCount = 0;
-    if (!countFrames(bytes, &frameCount, &result.errorText))
-        return result;
-    if (frameCount == 0) {
-        result.errorText = QStringLiteral("The GIF contains no frames.");
-        return result;
-    }
+    const LoadResult<qint64> counted = countFrames(bytes);
+    if (!counted.ok())
+        return Result::failure(counted.errorText());
+    const qint64 frameCount = counted.value();
+    if (frameCount == 0)
+        return Result::failure(QStringLiteral("The GIF contains no frames."));
 
     GifReader reader(bytes);
-    if (reader.failed()) {
-        result.errorText = reader.errorText();
-        return result;
-    }
+    if (reader.failed())
+        return Result::failure(reader.errorText());
     GifFileType *gif = reader.gif();
     const QRect screen(0, 0, gif->SWidth, gif->SHeight);
     const qint64 needed = qint64(screen.width()) * screen.height() * 4 * frameCount;
     if (needed > kGifMaxDecodedBytes) {
-        result.errorText =
+        return Result::failure(
             QStringLiteral("The GIF is too large to decode: %1 x %2 pixels x %3 frames need "
                            "%4 MiB, more than the limit of %5 MiB.")
                 .arg(screen.width())
                 .arg(screen.height())
                 .arg(frameCount)
                 .arg(needed / (1024 * 1024))
-                .arg(kGifMaxDecodedBytes / (1024 * 1024));
-        return result;
+                .arg(kGifMaxDecodedBytes / (1024 * 1024)));
     }
 
     QImage canvas(screen.size(), QImage::Format_ARGB32_Premultiplied);
-    if (canvas.isNull()) {
-        result.errorText = QStringLiteral("Out of memory while decoding the GIF.");
-        return result;
-    }
+    if (canvas.isNull())
+        return Result::failure(QStringLiteral("Out of memory while decoding the GIF."));
     canvas.fill(Qt::transparent);
-    result.frames.reserve(frameCount);
+    QList<GifFrame> frames;
+    frames.reserve(frameCount);
 
     GraphicsControlBlock control = defaultControl();
     Disposal pending;
@@ -264,9 +258,9 @@ GifDecodeResult decodeGif(const QByteArray &bytes)
         const GifImageDesc &desc = gif->Image;
         const ColorMapObject *colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         if (!colours) {
-            result.errorText = QStringLiteral("Corrupt GIF data (frame %1 has no colour table).")
-                                   .arg(result.frames.size());
-            return result;
+            return Result::failure(
+                QStringLiteral("Corrupt GIF data (frame %1 has no colour table).")
+                    .arg(frames.size()));
         }
         // Indices past the end of a short colour table show as opaque black, as in browsers.
         std::array<QRgb, 256> palette;
@@ -305,13 +299,11 @@ GifDecodeResult decodeGif(const QByteArray &bytes)
         if (reader.failed())
             break;
 
-        result.frames.append(GifFrame{displayDuration(control.DelayTime), canvas});
+        frames.append(GifFrame{displayDuration(control.DelayTime), canvas});
         control = defaultControl();
     }
 
-    if (reader.failed()) {
-        result.frames.clear();
-        result.errorText = reader.errorText();
-    }
-    return result;
+    if (reader.failed())
+        return Result::failure(reader.errorText());
+    return Result::success(std::move(frames));
 }

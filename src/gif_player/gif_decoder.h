@@ -8,6 +8,8 @@
 #include <chrono>
 #include <memory>
 
+#include "load_result.h"
+
 // One composited frame of a GIF: the whole logical screen as a browser shows it while the
 // frame is on screen, and how long it stays there at normal speed.
 struct GifFrame {
@@ -19,16 +21,24 @@ struct GifFrame {
 // by the cache and by every view showing the GIF; its address is its identity.
 using GifFrames = std::shared_ptr<const QList<GifFrame>>;
 
+// Refuse GIFs whose decoded frames would take more than this, judged from the headers
+// before any pixel memory is allocated.
+inline constexpr qint64 kGifMaxDecodedBytes = qint64(512) * 1024 * 1024;
+
+// Decodes every frame of a GIF held in memory: the frames in order, or why the bytes are
+// not a GIF that can be shown. Pure and thread-safe: runs on worker threads.
+LoadResult<QList<GifFrame>> decodeGif(const QByteArray &bytes);
+
+// A decode seen as frames and error text side by side, the form the collection check
+// reads the packaged GIFs in; everything else uses the LoadResult.
 struct GifDecodeResult {
+    GifDecodeResult(const LoadResult<QList<GifFrame>> &decoded)
+        : frames(decoded.valueOr({})), errorText(decoded.errorText())
+    {
+    }
+
     QList<GifFrame> frames; // empty on failure
     QString errorText;      // empty on success
 
     bool ok() const { return errorText.isEmpty(); }
 };
-
-// Refuse GIFs whose decoded frames would take more than this, judged from the headers
-// before any pixel memory is allocated.
-inline constexpr qint64 kGifMaxDecodedBytes = qint64(512) * 1024 * 1024;
-
-// Decodes every frame of a GIF held in memory. Pure and thread-safe: runs on worker threads.
-GifDecodeResult decodeGif(const QByteArray &bytes);

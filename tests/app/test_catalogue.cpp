@@ -187,11 +187,10 @@ private Q_SLOTS:
         QCOMPARE(!located.isEmpty(), inside);
         if (inside)
             QVERIFY(located.startsWith(QLatin1String("/bundle/")));
-        QByteArray bytes;
-        QString error;
         if (!inside) {
-            QVERIFY(!bundle.readBytes(path, &bytes, &error));
-            QVERIFY(error.startsWith(QLatin1String("Unable to load asset")));
+            const LoadResult<QByteArray> read = bundle.read(path);
+            QVERIFY(!read.ok());
+            QVERIFY(read.errorText().startsWith(QLatin1String("Unable to load asset")));
         }
     }
 

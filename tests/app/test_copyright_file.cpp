@@ -44,18 +44,34 @@ private Q_SLOTS:
         QTest::newRow("licence field without a name")
             << header + "Files: *\nLicense:\n Some text.\n"
             << QStringList{};
-        QTest::newRow("not machine-readable")
-            << QStringLiteral("This package was debianized by A on Mon, 1 Jan 2001.\n\n"
-                              "License: GPL-2\n\nFormat: late\n")
-            << QStringList{};
-        QTest::newRow("empty file") << QString() << QStringList{};
     }
 
     void licenseNames()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, names);
-        QCOMPARE(copyright::licenseNames(text), names);
+        const LoadResult<QStringList> read = copyright::licenseNames(text);
+        QVERIFY2(read.ok(), qPrintable(read.errorText()));
+        QCOMPARE(read.value(), names);
+    }
+
+    // Without a "Format:" field in the first paragraph, "License:" lines are free text.
+    void otherFilesGiveNoNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not machine-readable")
+            << QStringLiteral("This package was debianized by A on Mon, 1 Jan 2001.\n\n"
+                              "License: GPL-2\n\nFormat: late\n");
+        QTest::newRow("empty file") << QString();
+    }
+
+    void otherFilesGiveNoNames()
+    {
+        QFETCH(QString, text);
+        const LoadResult<QStringList> read = copyright::licenseNames(text);
+        QVERIFY(!read.ok());
+        QVERIFY2(read.errorText().startsWith(QLatin1String("Not a machine-readable")),
+                 qPrintable(read.errorText()));
     }
 };
 

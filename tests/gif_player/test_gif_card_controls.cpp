@@ -48,9 +48,8 @@ private Q_SLOTS:
     {
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));
         // No GIF decodes here: every card shows its error and keeps its controls.
-        setGifAssetReader([](const QString &path, QByteArray *, QString *errorText) {
-            *errorText = QStringLiteral("no asset %1").arg(path);
-            return false;
+        setGifAssetReader([](const QString &path) {
+            return LoadResult<QByteArray>::failure(QStringLiteral("no asset %1").arg(path));
         });
         m_engine = new QQmlEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -85,9 +85,8 @@ private Q_SLOTS:
     {
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));
         FrameScheduler::setDefaultScheduler(&m_clock);
-        setGifAssetReader([](const QString &path, QByteArray *bytes, QString *errorText) {
-            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), path, bytes,
-                                    errorText);
+        setGifAssetReader([](const QString &path) {
+            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), path);
         });
         useApplicationFonts();
         m_engine = new QQmlEngine(this);

@@ -97,11 +97,12 @@ void TestGifDecoder::conformanceSuite()
     }
     QVERIFY(!expected.isEmpty());
 
-    const GifDecodeResult result = decodeGif(readFile(gifs + name + QStringLiteral(".gif")));
-    QVERIFY2(result.ok(), qPrintable(result.errorText));
-    QCOMPARE(result.frames.size(), expected.size());
+    const LoadResult<QList<GifFrame>> result =
+        decodeGif(readFile(gifs + name + QStringLiteral(".gif")));
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    QCOMPARE(result.value().size(), expected.size());
     for (int k = 0; k < expected.size(); ++k) {
-        const QString mismatch = firstMismatch(result.frames[k].picture, expected[k]);
+        const QString mismatch = firstMismatch(result.value()[k].picture, expected[k]);
         QVERIFY2(mismatch.isEmpty(),
                  qPrintable(QStringLiteral("frame %1: %2").arg(k).arg(mismatch)));
     }
@@ -122,10 +123,10 @@ void TestGifDecoder::displayDurations()
 {
     QFETCH(QString, file);
     QFETCH(QList<qint64>, milliseconds);
-    const GifDecodeResult result = decodeGif(fixture(file));
-    QVERIFY2(result.ok(), qPrintable(result.errorText));
+    const LoadResult<QList<GifFrame>> result = decodeGif(fixture(file));
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
     QList<qint64> got;
-    for (const GifFrame &frame : result.frames) {
+    for (const GifFrame &frame : result.value()) {
         got.append(std::chrono::duration_cast<std::chrono::milliseconds>(frame.duration).count());
         QCOMPARE(frame.picture.size(), QSize(4, 4));
     }
@@ -154,10 +155,10 @@ void TestGifDecoder::badInputFailsWithoutFrames()
 {
     QFETCH(QString, file);
     QFETCH(QString, errorText);
-    const GifDecodeResult result = decodeGif(file.isEmpty() ? QByteArray() : fixture(file));
+    const LoadResult<QList<GifFrame>> result =
+        decodeGif(file.isEmpty() ? QByteArray() : fixture(file));
     QVERIFY(!result.ok());
-    QVERIFY2(result.errorText.startsWith(errorText), qPrintable(result.errorText));
-    QVERIFY(result.frames.isEmpty());
+    QVERIFY2(result.errorText().startsWith(errorText), qPrintable(result.errorText()));
 }
 
 QTEST_GUILESS_MAIN(TestGifDecoder)

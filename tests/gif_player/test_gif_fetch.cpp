@@ -17,13 +17,11 @@ struct FolderReader {
 
     GifAssetReader reader() const
     {
-        return [reads = reads, onUi = readsOnUiThread](const QString &path, QByteArray *bytes,
-                                                       QString *errorText) {
+        return [reads = reads, onUi = readsOnUiThread](const QString &path) {
             reads->ref();
             if (QThread::currentThread() == QCoreApplication::instance()->thread())
                 onUi->ref();
-            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), path, bytes,
-                                    errorText);
+            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), path);
         };
     }
 };
@@ -158,11 +156,9 @@ void TestGifFetch::defaultReaderStaysInsideResources()
 {
     QFETCH(QString, asset);
     setGifAssetReader({});
-    QByteArray bytes;
-    QString errorText;
-    QVERIFY(!gifAssetReader()(asset, &bytes, &errorText));
-    QCOMPARE(errorText, QStringLiteral("Unable to load asset: \"%1\".").arg(asset));
-    QVERIFY(bytes.isEmpty());
+    const LoadResult<QByteArray> read = gifAssetReader()(asset);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.errorText(), QStringLiteral("Unable to load asset: \"%1\".").arg(asset));
 }
 
 QTEST_GUILESS_MAIN(TestGifFetch)

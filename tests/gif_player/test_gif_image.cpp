@@ -19,11 +19,11 @@ QAtomicInt assetReads;
 
 // Serves the test data folder by file name, so that "case/x.gif" and "x.gif" are separate
 // cache entries of one fixture.
-bool readTestAsset(const QString &path, QByteArray *bytes, QString *errorText)
+LoadResult<QByteArray> readTestAsset(const QString &path)
 {
     assetReads.ref();
     return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), QFileInfo(path).fileName(),
-                            path, bytes, errorText);
+                            path);
 }
 
 // A cache key no other test has used.

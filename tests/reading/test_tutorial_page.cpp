@@ -116,16 +116,13 @@ private Q_SLOTS:
         m_bundle.reset(new AssetBundle(QStringLiteral(TESSERINE_SOURCE_DIR)));
         AssetBundle::setDefaultBundle(m_bundle.get());
         AssetBundle *bundle = m_bundle.get();
-        setGifAssetReader([bundle](const QString &path, QByteArray *bytes, QString *errorText) {
-            return bundle->readBytes(path, bytes, errorText);
-        });
-        QByteArray catalogue;
-        QString error;
-        QVERIFY(
-            m_bundle->readBytes(QStringLiteral("assets/tutorials/tlist.json"), &catalogue, &error));
+        setGifAssetReader([bundle](const QString &path) { return bundle->read(path); });
+        const LoadResult<QString> catalogue =
+            m_bundle->readText(QLatin1String(catalogue::assetPath));
+        QVERIFY2(catalogue.ok(), qPrintable(catalogue.errorText()));
         tuts().clear();
-        qsizetype length = 0;
-        QCOMPARE(catalogue::appendEntries(QString::fromUtf8(catalogue), &length), QString());
+        const LoadResult<qsizetype> appended = catalogue::appendEntries(catalogue.value());
+        QVERIFY2(appended.ok(), qPrintable(appended.errorText()));
         QCOMPARE(tuts().size(), 13);
     }
 

@@ -4,24 +4,24 @@
 #include <QFile>
 #include <QString>
 
+#include "load_result.h"
+
 // Reads `fileName` from the test data folder `folder` the way an asset reader does: the
-// bytes, or false and the error text the asset bundle gives for an asset it cannot read
-// (naming `assetPath`, the path the code asked for).
-inline bool readFixtureAsset(const QString &folder, const QString &fileName,
-                             const QString &assetPath, QByteArray *bytes, QString *errorText)
+// bytes, or the error text the asset bundle gives for an asset it cannot read (naming
+// `assetPath`, the path the code asked for).
+inline LoadResult<QByteArray> readFixtureAsset(const QString &folder, const QString &fileName,
+                                               const QString &assetPath)
 {
     QFile file(folder + QLatin1Char('/') + fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        *errorText = QStringLiteral("Unable to load asset: \"%1\".").arg(assetPath);
-        return false;
+        return LoadResult<QByteArray>::failure(
+            QStringLiteral("Unable to load asset: \"%1\".").arg(assetPath));
     }
-    *bytes = file.readAll();
-    return true;
+    return LoadResult<QByteArray>::success(file.readAll());
 }
 
 // The same, for an asset path that is the file's path inside the folder.
-inline bool readFixtureAsset(const QString &folder, const QString &assetPath, QByteArray *bytes,
-                             QString *errorText)
+inline LoadResult<QByteArray> readFixtureAsset(const QString &folder, const QString &assetPath)
 {
-    return readFixtureAsset(folder, assetPath, assetPath, bytes, errorText);
+    return readFixtureAsset(folder, assetPath, assetPath);
 }

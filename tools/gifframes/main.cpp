@@ -28,9 +28,9 @@ int main(int argc, char *argv[])
         err << "Cannot read " << args.at(1) << ": " << file.errorString() << '\n';
         return 1;
     }
-    const GifDecodeResult result = decodeGif(file.readAll());
+    const LoadResult<QList<GifFrame>> result = decodeGif(file.readAll());
     if (!result.ok()) {
-        err << result.errorText << '\n';
+        err << result.errorText() << '\n';
         return 1;
     }
 
@@ -39,8 +39,9 @@ int main(int argc, char *argv[])
         err << "Cannot create " << args.at(2) << '\n';
         return 1;
     }
-    for (qsizetype i = 0; i < result.frames.size(); ++i) {
-        const GifFrame &frame = result.frames.at(i);
+    const QList<GifFrame> &frames = result.value();
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        const GifFrame &frame = frames.at(i);
         const QString name = QStringLiteral("%1.png").arg(i, 4, 10, QLatin1Char('0'));
         if (!frame.picture.save(outDir.filePath(name), "PNG")) {
             err << "Cannot write " << outDir.filePath(name) << '\n';
