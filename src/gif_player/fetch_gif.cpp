@@ -2,10 +2,12 @@
 
 #include "asset_path.h"
 
-#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QMutex>
-#include <QPointer>
-#include <QThreadPool>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 namespace
 {
@@ -24,6 +26,22 @@ LoadResult<QByteArray> readFromResources(const QString &assetPath)
 QMutex readerMutex;
 GifAssetReader currentReader;
 
+// Runs on a worker thread.
+GifFetchResult readAndDecode(const QString &assetPath, const GifAssetReader &reader)
+{
+    const LoadResult<QByteArray> bytes =
+        reader ? reader(assetPath) : LoadResult<QByteArray>::failure({});
+    if (!bytes.ok()) {
+        return GifFetchResult::failure(bytes.errorText().isEmpty() ? unreadableAsset(assetPath)
+                                                                   : bytes.errorText());
+    }
+    LoadResult<QList<GifFrame>> decoded = decodeGif(bytes.value());
+    if (!decoded.ok())
+        return GifFetchResult::failure(decoded.errorText());
+    return GifFetchResult::success(
+        std::make_shared<const QList<GifFrame>>(std::move(decoded).value()));
+}
+
 } // namespace
 
 void setGifAssetReader(GifAssetReader reader)
@@ -38,66 +56,30 @@ GifAssetReader gifAssetReader()
     return currentReader ? currentReader : GifAssetReader(readFromResources);
 }
 
-void GifFetch::succeed(const GifFrames &frames)
+QFuture<GifFetchResult> fetchGif(const QString &assetPath, const GifAssetReader &reader,
+                                 GifCache &cache)
 {
-    if (isFinished())
-        return;
-    m_status = Succeeded;
-    m_frames = frames;
-    Q_EMIT finished();
-}
+    const GifFrames cached = cache.find(assetPath);
+    const QFuture<GifFetchResult> work =
+        cached ? QtFuture::makeReadyFuture(GifFetchResult::success(cached))
+               : QtConcurrent::run(readAndDecode, assetPath, reader);
 
-void GifFetch::fail(const QString &errorText)
-{
-    if (isFinished())
-        return;
-    m_status = Failed;
-    m_errorText = errorText;
-    Q_EMIT finished();
-}
-
-GifFetch *fetchGif(const QString &assetPath, QObject *parent)
-{
-    return fetchGif(assetPath, gifAssetReader(), GifCache::instance(), parent);
-}
-
-GifFetch *fetchGif(const QString &assetPath, const GifAssetReader &reader, GifCache &cache,
-                   QObject *parent)
-{
-    auto *fetch = new GifFetch(parent);
-    if (GifFrames cached = cache.find(assetPath)) {
-        QMetaObject::invokeMethod(
-            fetch, [fetch, cached] { fetch->succeed(cached); }, Qt::QueuedConnection);
-        return fetch;
-    }
-
-    QPointer<GifFetch> target(fetch);
-    GifCache *cachePtr = &cache;
-    QThreadPool::globalInstance()->start([assetPath, reader, target, cachePtr] {
-        LoadResult<QList<GifFrame>> result = LoadResult<QList<GifFrame>>::failure({});
-        const LoadResult<QByteArray> bytes =
-            reader ? reader(assetPath) : LoadResult<QByteArray>::failure({});
-        if (!bytes.ok()) {
-            result = LoadResult<QList<GifFrame>>::failure(
-                bytes.errorText().isEmpty() ? unreadableAsset(assetPath) : bytes.errorText());
-        } else {
-            result = decodeGif(bytes.value());
-        }
-        // The cache and the fetch belong to the UI thread; finish there.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [assetPath, target, cachePtr, result = std::move(result)]() mutable {
-                if (!result.ok()) {
-                    if (target)
-                        target->fail(result.errorText());
-                    return;
-                }
-                auto frames = std::make_shared<const QList<GifFrame>>(std::move(result).value());
-                cachePtr->putIfAbsent(assetPath, frames);
-                if (target)
-                    target->succeed(frames);
-            },
-            Qt::QueuedConnection);
-    });
-    return fetch;
+    // The cache belongs to this thread, so the outcome is taken here before anyone hears
+    // of it. A watcher reports on a later turn of this thread's event loop even for work
+    // that has already finished, which is what keeps cache hits from arriving at once. It
+    // answers to no requester, so the cache is filled when every requester has gone.
+    auto promise = std::make_shared<QPromise<GifFetchResult>>();
+    promise->start();
+    auto *watcher = new QFutureWatcher<GifFetchResult>;
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, promise, assetPath, store = &cache, decoded = !cached] {
+                         const GifFetchResult result = watcher->result();
+                         if (decoded && result.ok())
+                             store->putIfAbsent(assetPath, result.value());
+                         promise->addResult(result);
+                         promise->finish();
+                         watcher->deleteLater();
+                     });
+    watcher->setFuture(work);
+    return promise->future();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QObject>
+#include <QFuture>
 #include <QString>
 
 #include <functional>
@@ -19,41 +19,15 @@ using GifAssetReader = std::function<LoadResult<QByteArray>(const QString &asset
 void setGifAssetReader(GifAssetReader reader);
 GifAssetReader gifAssetReader();
 
-// The outcome of one fetchGif call: pending until it succeeds with frames or fails with an
-// error text. Finishes once, always on a later turn of the event loop than its creation;
-// handlers connected to `finished` run in the order they were connected.
-class GifFetch : public QObject
-{
-    Q_OBJECT
+// The outcome of one fetch: the GIF's frames, or why there are none.
+using GifFetchResult = LoadResult<GifFrames>;
 
-public:
-    enum Status { Pending, Failed, Succeeded };
-    Q_ENUM(Status)
-
-    explicit GifFetch(QObject *parent = nullptr) : QObject(parent) {}
-
-    Status status() const { return m_status; }
-    bool isFinished() const { return m_status != Pending; }
-    GifFrames frames() const { return m_frames; }
-    QString errorText() const { return m_errorText; }
-
-    void succeed(const GifFrames &frames);
-    void fail(const QString &errorText);
-
-Q_SIGNALS:
-    void finished();
-
-private:
-    Status m_status = Pending;
-    GifFrames m_frames;
-    QString m_errorText;
-};
-
-// Loads and decodes the GIF asset at `assetPath` off the UI thread, or takes its frames
-// from the cache. A successful decode is put into the cache (unless an overlapping fetch
-// stored the same key first) before the fetch finishes; a failure caches nothing. The
-// cache is filled even when the returned object has been deleted meanwhile.
-// Needs a running QCoreApplication: results are delivered on its thread.
-GifFetch *fetchGif(const QString &assetPath, QObject *parent = nullptr);
-GifFetch *fetchGif(const QString &assetPath, const GifAssetReader &reader, GifCache &cache,
-                   QObject *parent = nullptr);
+// Loads and decodes the GIF asset at `assetPath` on Qt Concurrent's thread pool, or takes
+// its frames from `cache`. The future finishes on the thread that called (the UI thread),
+// always on a later turn of its event loop, for frames from the cache too. A successful
+// decode is put into the cache (unless an overlapping fetch stored the same key first)
+// before the future finishes, whether or not anyone still holds the future; a failure
+// caches nothing. Needs a running event loop on the calling thread; `cache` must outlive
+// the fetch.
+QFuture<GifFetchResult> fetchGif(const QString &assetPath, const GifAssetReader &reader,
+                                 GifCache &cache);

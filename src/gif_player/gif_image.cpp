@@ -105,33 +105,33 @@ GifListener GifImage::listenerIdentity()
 void GifImage::startFetch()
 {
     // Only the latest fetch counts: a replaced one still fills the cache but no longer
-    // reaches this item.
-    if (m_framesFuture) {
-        m_framesFuture->disconnect(this);
-        m_framesFuture->deleteLater();
+    // reaches this item. Its watcher may be the one reporting right now, so it goes later.
+    if (m_fetch) {
+        m_fetch->disconnect(this);
+        m_fetch->deleteLater();
+        m_fetch = nullptr;
     }
-    m_framesFuture = nullptr;
     setStatus(Pending);
     if (m_source.isEmpty())
         return;
-    GifFetch *fetch = fetchGif(m_source, this);
-    m_framesFuture = fetch;
-    connect(fetch, &GifFetch::finished, this, [this, fetch] { onFetchFinished(fetch); });
+    auto *fetch = new QFutureWatcher<GifFetchResult>(this);
+    m_fetch = fetch;
+    connect(fetch, &QFutureWatcherBase::finished, this,
+            [this, fetch] { onFetchFinished(fetch->result()); });
+    fetch->setFuture(fetchGif(m_source, gifAssetReader(), cache()));
 }
 
-void GifImage::onFetchFinished(GifFetch *fetch)
+void GifImage::onFetchFinished(const GifFetchResult &result)
 {
-    if (fetch != m_framesFuture)
-        return;
-    if (fetch->status() == GifFetch::Succeeded) {
+    if (result.ok()) {
         // The frames and durations are in place before the status says so, so whoever
         // reacts to Succeeded finds a frame to show.
-        notifyFetchCompleted(fetch->frames());
+        notifyFetchCompleted(result.value());
         setStatus(Succeeded);
     } else {
         qCWarning(gifLog).noquote()
-            << QStringLiteral("GIF \"%1\" failed to load: %2").arg(m_source, fetch->errorText());
-        setStatus(Failed, fetch->errorText());
+            << QStringLiteral("GIF \"%1\" failed to load: %2").arg(m_source, result.errorText());
+        setStatus(Failed, result.errorText());
     }
 }
 

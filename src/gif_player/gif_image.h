@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
@@ -80,7 +81,7 @@ protected:
 private:
     GifListener listenerIdentity();
     void startFetch();
-    void onFetchFinished(GifFetch *fetch);
+    void onFetchFinished(const GifFetchResult &result);
     void notifyFetchCompleted(const GifFrames &frames);
     void listener();
     void showFrame(qint64 index);
@@ -91,7 +92,8 @@ private:
     GifFrames m_frames;
     qint64 m_currentIndex = 0;
     bool m_fetchComplete = false;
-    QPointer<GifFetch> m_framesFuture;
+    // The latest fetch; a replaced one is let go.
+    QFutureWatcher<GifFetchResult> *m_fetch = nullptr;
     Status m_status = Pending;
     QString m_errorText;
     bool m_started = false;

@@ -1,5 +1,6 @@
 #include <QAtomicInt>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -26,10 +27,16 @@ struct FolderReader {
     }
 };
 
-bool waitFinished(GifFetch *fetch)
-{
-    return fetch->isFinished() || QSignalSpy(fetch, &GifFetch::finished).wait(5000);
-}
+// Hears of one fetch's outcome on the UI thread, as a GifImage does.
+struct Requester {
+    explicit Requester(const QFuture<GifFetchResult> &future) { watcher.setFuture(future); }
+
+    bool waitFinished() { return !finished.isEmpty() || finished.wait(5000); }
+    GifFetchResult result() const { return watcher.result(); }
+
+    QFutureWatcher<GifFetchResult> watcher;
+    QSignalSpy finished{&watcher, &QFutureWatcherBase::finished};
+};
 
 } // namespace
 
@@ -42,7 +49,7 @@ private Q_SLOTS:
     void overlappingFetchesStoreTheFirstToFinish();
     void failureCachesNothing_data();
     void failureCachesNothing();
-    void cacheFilledWhenFetchDeletedEarly();
+    void cacheFilledWhenNoOneWaits();
     void defaultReaderStaysInsideResources_data();
     void defaultReaderStaysInsideResources();
 };
@@ -51,27 +58,26 @@ void TestGifFetch::secondFetchGetsCachedListAsynchronously()
 {
     GifCache cache;
     FolderReader folder;
-    std::unique_ptr<GifFetch> first(
-        fetchGif(QStringLiteral("two_frames.gif"), folder.reader(), cache));
-    QVERIFY(waitFinished(first.get()));
-    QCOMPARE(first->status(), GifFetch::Succeeded);
-    QCOMPARE(first->frames()->size(), 2);
-    QCOMPARE(cache.find(QStringLiteral("two_frames.gif")), first->frames());
+    Requester first(fetchGif(QStringLiteral("two_frames.gif"), folder.reader(), cache));
+    QVERIFY(first.waitFinished());
+    QVERIFY2(first.result().ok(), qPrintable(first.result().errorText()));
+    const GifFrames frames = first.result().value();
+    QCOMPARE(frames->size(), 2);
+    QCOMPARE(cache.find(QStringLiteral("two_frames.gif")), frames);
 
-    std::unique_ptr<GifFetch> second(
-        fetchGif(QStringLiteral("two_frames.gif"), folder.reader(), cache));
-    QSignalSpy finished(second.get(), &GifFetch::finished);
-    QCOMPARE(second->status(), GifFetch::Pending); // never synchronously, even from the cache
-    QVERIFY(finished.wait(5000));
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(second->frames(), first->frames()); // the very same list
+    const QFuture<GifFetchResult> cached =
+        fetchGif(QStringLiteral("two_frames.gif"), folder.reader(), cache);
+    QVERIFY(!cached.isFinished()); // never synchronously, even from the cache
+    Requester second(cached);
+    QVERIFY(second.waitFinished());
+    QCOMPARE(second.finished.count(), 1);
+    QCOMPARE(second.result().value(), frames); // the very same list
     QCOMPARE(folder.reads->loadRelaxed(), 1);
 
     // The key is the asset path exactly as given.
-    std::unique_ptr<GifFetch> other(
-        fetchGif(QStringLiteral("./two_frames.gif"), folder.reader(), cache));
-    QVERIFY(waitFinished(other.get()));
-    QVERIFY(other->frames() != first->frames());
+    Requester other(fetchGif(QStringLiteral("./two_frames.gif"), folder.reader(), cache));
+    QVERIFY(other.waitFinished());
+    QVERIFY(other.result().value() != frames);
     QCOMPARE(cache.size(), 2);
 }
 
@@ -79,23 +85,23 @@ void TestGifFetch::overlappingFetchesStoreTheFirstToFinish()
 {
     GifCache cache;
     FolderReader folder;
-    std::unique_ptr<GifFetch> a(
-        fetchGif(QStringLiteral("three_frames.gif"), folder.reader(), cache));
-    std::unique_ptr<GifFetch> b(
-        fetchGif(QStringLiteral("three_frames.gif"), folder.reader(), cache));
+    Requester a(fetchGif(QStringLiteral("three_frames.gif"), folder.reader(), cache));
+    Requester b(fetchGif(QStringLiteral("three_frames.gif"), folder.reader(), cache));
     GifFrames storedWhenFirstFinished;
     auto remember = [&] {
         if (!storedWhenFirstFinished)
             storedWhenFirstFinished = cache.find(QStringLiteral("three_frames.gif"));
     };
-    connect(a.get(), &GifFetch::finished, this, remember);
-    connect(b.get(), &GifFetch::finished, this, remember);
-    QVERIFY(waitFinished(a.get()) && waitFinished(b.get()));
+    connect(&a.watcher, &QFutureWatcherBase::finished, this, remember);
+    connect(&b.watcher, &QFutureWatcherBase::finished, this, remember);
+    QVERIFY(a.waitFinished() && b.waitFinished());
 
     QCOMPARE(folder.reads->loadRelaxed(), 2);           // both decoded on their own
     QCOMPARE(folder.readsOnUiThread->loadRelaxed(), 0); // loading and decoding stay off it
-    QVERIFY(a->frames() != b->frames());                // each gets its own list
-    QVERIFY(storedWhenFirstFinished == a->frames() || storedWhenFirstFinished == b->frames());
+    const GifFrames framesA = a.result().value();
+    const GifFrames framesB = b.result().value();
+    QVERIFY(framesA != framesB); // each gets its own list
+    QVERIFY(storedWhenFirstFinished == framesA || storedWhenFirstFinished == framesB);
     QCOMPARE(cache.find(QStringLiteral("three_frames.gif")), storedWhenFirstFinished);
     QCOMPARE(cache.size(), 1);
 
@@ -125,21 +131,21 @@ void TestGifFetch::failureCachesNothing()
     GifCache cache;
     FolderReader folder;
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        std::unique_ptr<GifFetch> fetch(fetchGif(asset, folder.reader(), cache));
-        QVERIFY(waitFinished(fetch.get()));
-        QCOMPARE(fetch->status(), GifFetch::Failed);
-        QVERIFY2(fetch->errorText().startsWith(errorText), qPrintable(fetch->errorText()));
-        QVERIFY(!fetch->frames());
+        Requester fetch(fetchGif(asset, folder.reader(), cache));
+        QVERIFY(fetch.waitFinished());
+        const GifFetchResult result = fetch.result();
+        QVERIFY(!result.ok());
+        QVERIFY2(result.errorText().startsWith(errorText), qPrintable(result.errorText()));
         QCOMPARE(cache.size(), 0);
         QCOMPARE(folder.reads->loadRelaxed(), attempt); // a later fetch tries again
     }
 }
 
-void TestGifFetch::cacheFilledWhenFetchDeletedEarly()
+void TestGifFetch::cacheFilledWhenNoOneWaits()
 {
     GifCache cache;
     FolderReader folder;
-    delete fetchGif(QStringLiteral("still.gif"), folder.reader(), cache);
+    fetchGif(QStringLiteral("still.gif"), folder.reader(), cache); // the future is dropped
     QTRY_VERIFY(cache.contains(QStringLiteral("still.gif")));
     QCOMPARE(cache.find(QStringLiteral("still.gif"))->size(), 1);
 }
