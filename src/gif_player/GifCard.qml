@@ -32,33 +32,35 @@ Item {
 
         Item {
             id: pictureArea
+            objectName: "pictureArea"
             readonly property real fit: image.implicitWidth > card.innerWidth
                                           ? card.innerWidth / image.implicitWidth : 1
             anchors.horizontalCenter: parent.horizontalCenter
-            width: image.status === 2 ? image.width
-                                      : image.status === 1 ? card.innerWidth : 50
-            height: image.status === 2 ? image.height
-                                       : image.status === 1 ? errorText.implicitHeight : 50
+            width: image.status === GifImage.Succeeded ? image.width
+                   : image.status === GifImage.Failed ? card.innerWidth : 50
+            height: image.status === GifImage.Succeeded ? image.height
+                    : image.status === GifImage.Failed ? errorText.implicitHeight : 50
 
             GifImage {
                 id: image
                 source: card.assetPath
                 controller: card.cardState.controller
-                visible: status === 2
+                visible: status === GifImage.Succeeded
                 width: implicitWidth * pictureArea.fit
                 height: implicitHeight * pictureArea.fit
                 onFetchCompleted: (frameCount) => card.cardState.onFetchCompleted(frameCount)
             }
             LoadingPlaceholder {
+                objectName: "loadingPlaceholder"
                 width: 50
                 height: 50
-                visible: image.status === 0
+                visible: image.status === GifImage.Pending
             }
             Text {
                 id: errorText
                 objectName: "errorText"
                 width: pictureArea.width
-                visible: image.status === 1
+                visible: image.status === GifImage.Failed
                 text: "Error: " + image.errorText
                 wrapMode: Text.Wrap
             }

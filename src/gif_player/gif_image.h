@@ -40,7 +40,7 @@ class GifImage : public QQuickItem
     Q_PROPERTY(qint64 currentIndex READ currentIndex NOTIFY currentIndexChanged)
 
 public:
-    enum Status { Pending = 0, Failed = 1, Succeeded = 2 };
+    enum Status { Pending, Failed, Succeeded };
     Q_ENUM(Status)
 
     explicit GifImage(QQuickItem *parent = nullptr);

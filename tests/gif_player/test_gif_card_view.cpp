@@ -8,6 +8,7 @@
 #include "fetch_gif.h"
 #include "fixture_assets.h"
 #include "gif_card_state.h"
+#include "gif_image.h"
 #include "item_search.h"
 #include "qml_errors.h"
 #include "virtual_scheduler.h"
@@ -109,6 +110,42 @@ private Q_SLOTS:
         auto *state = card->property("cardState").value<GifCardState *>();
         QCOMPARE(state->frameCount(), 1);
         QVERIFY(!state->controller()->isStepPending());
+    }
+
+    // The picture area holds the spinner while the GIF is fetched, then the picture at its
+    // size, or the error text across the card's width.
+    void pictureAreaShowsWhatTheStatusSays_data()
+    {
+        QTest::addColumn<QString>("asset");
+        QTest::addColumn<GifImage::Status>("status");
+        QTest::addColumn<QSizeF>("areaSize"); // the error row's height is its text's
+        QTest::newRow("pending") << "three_frames.gif" << GifImage::Pending << QSizeF(50, 50);
+        QTest::newRow("decoded") << "three_frames.gif" << GifImage::Succeeded << QSizeF(4, 4);
+        QTest::newRow("failed") << "missing.gif" << GifImage::Failed << QSizeF(598, -1);
+    }
+    void pictureAreaShowsWhatTheStatusSays()
+    {
+        QFETCH(QString, asset);
+        QFETCH(GifImage::Status, status);
+        QFETCH(QSizeF, areaSize);
+        auto card = makeCard(asset);
+        QVERIFY(card);
+        auto *image = card->findChild<GifImage *>();
+        auto *area = card->findChild<QQuickItem *>(QStringLiteral("pictureArea"));
+        auto *spinner = card->findChild<QQuickItem *>(QStringLiteral("loadingPlaceholder"));
+        auto *errorText = card->findChild<QQuickItem *>(QStringLiteral("errorText"));
+        QVERIFY(image && area && spinner && errorText);
+        if (status == GifImage::Pending)
+            QCOMPARE(image->status(), GifImage::Pending); // even from the cache, not yet
+        else
+            QTRY_COMPARE(image->status(), status);
+
+        QCOMPARE(spinner->isVisible(), status == GifImage::Pending);
+        QCOMPARE(image->isVisible(), status == GifImage::Succeeded);
+        QCOMPARE(errorText->isVisible(), status == GifImage::Failed);
+        QCOMPARE(area->width(), areaSize.width());
+        QCOMPARE(area->height(),
+                 areaSize.height() < 0 ? errorText->implicitHeight() : areaSize.height());
     }
 
     void decodedCardLoopsAndShowsTheRangeRowFromThreeFrames_data()
