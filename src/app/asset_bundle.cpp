@@ -7,39 +7,15 @@
 #include <QStringDecoder>
 #include <QTimer>
 
-namespace
-{
-
-AssetBundle *&defaultBundleSlot()
-{
-    static AssetBundle *bundle = nullptr;
-    return bundle;
-}
-
-} // namespace
-
 AssetBundle::AssetBundle(const QString &root, QObject *parent) : QObject(parent), m_root(root)
 {
     if (!m_root.endsWith(QLatin1Char('/')))
         m_root += QLatin1Char('/');
 }
 
-AssetBundle *AssetBundle::defaultBundle()
-{
-    AssetBundle *&slot = defaultBundleSlot();
-    if (!slot)
-        slot = new AssetBundle(QStringLiteral(":/"));
-    return slot;
-}
-
-void AssetBundle::setDefaultBundle(AssetBundle *bundle)
-{
-    defaultBundleSlot() = bundle;
-}
-
 AssetBundle *AssetBundle::create(QQmlEngine *, QJSEngine *)
 {
-    AssetBundle *bundle = defaultBundle();
+    AssetBundle *bundle = instance();
     QQmlEngine::setObjectOwnership(bundle, QQmlEngine::CppOwnership);
     return bundle;
 }

@@ -10,26 +10,26 @@
 
 #include "load_result.h"
 #include "pending_result.h"
+#include "process_instance.h"
 
 class QQmlEngine;
 class QJSEngine;
 
 // The application's packaged assets, addressed by asset path ("assets/tutorials/tlist.json").
-// The application's bundle lives in Qt's resource system (root ":/"); tests hand in a folder.
-// A path that would leave the bundle (see bundlePath()) is treated as missing.
-class AssetBundle : public QObject
+// The application's bundle, instance(), lives in Qt's resource system (root ":/"); tests put
+// a bundle over a folder in its place. A path that would leave the bundle (see
+// bundlePath()) is treated as missing.
+class AssetBundle : public QObject, public ProcessInstance<AssetBundle>
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(Assets)
     QML_SINGLETON
 
 public:
-    // Not default-constructible, so that QML uses create() and shares defaultBundle().
+    // Not default-constructible, so that QML uses create() and shares instance().
     explicit AssetBundle(const QString &root, QObject *parent = nullptr);
 
-    // The bundle used by the running application. Tests may replace it.
-    static AssetBundle *defaultBundle();
-    static void setDefaultBundle(AssetBundle *bundle);
+    static AssetBundle *makeProcessInstance() { return new AssetBundle(QStringLiteral(":/")); }
     static AssetBundle *create(QQmlEngine *, QJSEngine *);
 
     // File name of the asset inside the bundle, or an empty text when the path is not a

@@ -10,7 +10,7 @@ AssetImageProvider::AssetImageProvider() : QQuickImageProvider(QQuickImageProvid
 
 QImage AssetImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
-    LoadResult<QByteArray> read = AssetBundle::defaultBundle()->read(id);
+    LoadResult<QByteArray> read = AssetBundle::instance()->read(id);
     if (!read.ok()) {
         qCWarning(appLog).noquote() << read.errorText();
         return {};

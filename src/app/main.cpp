@@ -21,8 +21,9 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Material"));
     useApplicationFonts();
 
-    AssetBundle *bundle = AssetBundle::defaultBundle();
-    setGifAssetReader([bundle](const QString &path) { return bundle->read(path); });
+    AssetBundle *bundle = AssetBundle::instance();
+    GifAssetSource gifAssets([bundle](const QString &path) { return bundle->read(path); });
+    GifAssetSource::setInstance(&gifAssets);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -7,12 +7,6 @@ NavigationStack::NavigationStack(QObject *parent) : QObject(parent)
     m_pages.append(Page{QStringLiteral("/"), {}, {}});
 }
 
-NavigationStack *NavigationStack::instance()
-{
-    static NavigationStack *stack = new NavigationStack(nullptr);
-    return stack;
-}
-
 NavigationStack *NavigationStack::create(QQmlEngine *, QJSEngine *)
 {
     NavigationStack *stack = instance();

@@ -5,14 +5,16 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "process_instance.h"
+
 class QQmlEngine;
 class QJSEngine;
 
 // The application's stack of pages. The home page is the bottom page, named "/"; every
 // opened tutorial is pushed on top as a new page (pages are never replaced), so the same
 // tutorial may be on the stack more than once. The QML StackView only animates what
-// happens here.
-class NavigationStack : public QObject
+// happens here. The application's stack is instance(), which QML sees as Navigation.
+class NavigationStack : public QObject, public ProcessInstance<NavigationStack>
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(Navigation)
@@ -31,7 +33,7 @@ public:
     // Not default-constructible, so that QML uses create() and shares instance().
     explicit NavigationStack(QObject *parent);
 
-    static NavigationStack *instance();
+    static NavigationStack *makeProcessInstance() { return new NavigationStack(nullptr); }
     static NavigationStack *create(QQmlEngine *, QJSEngine *);
 
     int depth() const { return int(m_pages.size()); }

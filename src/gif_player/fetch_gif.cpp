@@ -3,7 +3,6 @@
 #include "asset_path.h"
 
 #include <QFutureWatcher>
-#include <QMutex>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -16,15 +15,6 @@ QString unreadableAsset(const QString &assetPath)
 {
     return QStringLiteral("Unable to load asset: \"%1\".").arg(assetPath);
 }
-
-LoadResult<QByteArray> readFromResources(const QString &assetPath)
-{
-    return readBundleFile(QStringLiteral(":/"), assetPath);
-}
-
-// Set on the UI thread at start-up and in tests, read when a fetch starts.
-QMutex readerMutex;
-GifAssetReader currentReader;
 
 // Runs on a worker thread.
 GifFetchResult readAndDecode(const QString &assetPath, const GifAssetReader &reader)
@@ -44,16 +34,10 @@ GifFetchResult readAndDecode(const QString &assetPath, const GifAssetReader &rea
 
 } // namespace
 
-void setGifAssetReader(GifAssetReader reader)
+GifAssetSource *GifAssetSource::makeProcessInstance()
 {
-    QMutexLocker lock(&readerMutex);
-    currentReader = std::move(reader);
-}
-
-GifAssetReader gifAssetReader()
-{
-    QMutexLocker lock(&readerMutex);
-    return currentReader ? currentReader : GifAssetReader(readFromResources);
+    return new GifAssetSource(
+        [](const QString &assetPath) { return readBundleFile(QStringLiteral(":/"), assetPath); });
 }
 
 QFuture<GifFetchResult> fetchGif(const QString &assetPath, const GifAssetReader &reader,

@@ -9,15 +9,26 @@
 #include "gif_cache.h"
 #include "gif_decoder.h"
 #include "load_result.h"
+#include "process_instance.h"
 
 // Reads a whole asset. Called on worker threads, so it must be thread-safe.
 using GifAssetReader = std::function<LoadResult<QByteArray>(const QString &assetPath)>;
 
-// The reader fetchGif uses by default. The application sets it to its asset bundle at
-// start-up; until then (or after setting an empty one) assets are read from Qt's resource
-// system at ":/" + path, refusing paths that leave it.
-void setGifAssetReader(GifAssetReader reader);
-GifAssetReader gifAssetReader();
+// Where the GIF player reads its assets. The process's own source reads Qt's resource
+// system at ":/" + path (refusing paths that leave it); the application puts one reading
+// its asset bundle in its place at start-up, tests one reading their fixtures.
+class GifAssetSource : public ProcessInstance<GifAssetSource>
+{
+public:
+    explicit GifAssetSource(GifAssetReader reader) : m_reader(std::move(reader)) {}
+
+    static GifAssetSource *makeProcessInstance();
+
+    const GifAssetReader &reader() const { return m_reader; }
+
+private:
+    GifAssetReader m_reader;
+};
 
 // The outcome of one fetch: the GIF's frames, or why there are none.
 using GifFetchResult = LoadResult<GifFrames>;

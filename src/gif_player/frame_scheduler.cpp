@@ -38,23 +38,9 @@ bool ScheduledTask::claim()
 
 FrameScheduler::~FrameScheduler() = default;
 
-namespace
+FrameScheduler *FrameScheduler::makeProcessInstance()
 {
-FrameScheduler *s_replacement = nullptr;
-} // namespace
-
-FrameScheduler *FrameScheduler::defaultScheduler()
-{
-    if (s_replacement)
-        return s_replacement;
-    // Lives as long as the process, like the event loop it serves.
-    static auto *const scheduler = new PreciseTimerScheduler;
-    return scheduler;
-}
-
-void FrameScheduler::setDefaultScheduler(FrameScheduler *scheduler)
-{
-    s_replacement = scheduler;
+    return new PreciseTimerScheduler;
 }
 
 PreciseTimerScheduler::PreciseTimerScheduler(QObject *parent) : QObject(parent)

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "process_instance.h"
+
 // A one-shot task handed out by a FrameScheduler. Copies share the task; cancelling any of
 // them cancels it. Cancelling a task that already ran, or an empty handle, does nothing.
 class ScheduledTask
@@ -33,8 +35,9 @@ private:
 
 // Where the GIF player's time comes from. Everything runs on one thread: tasks run as
 // events of that thread's event loop, one after the other. Times are microseconds on a
-// monotonic clock whose origin belongs to the scheduler.
-class FrameScheduler
+// monotonic clock whose origin belongs to the scheduler. The scheduler the application
+// runs on is instance(), a PreciseTimerScheduler; tests put a virtual one in its place.
+class FrameScheduler : public ProcessInstance<FrameScheduler>
 {
 public:
     using Clock = std::chrono::microseconds;
@@ -52,10 +55,7 @@ public:
     // Runs `task` once the current event has finished, after the tasks posted before it.
     virtual void post(Task task) = 0;
 
-    // The scheduler the application runs on (a PreciseTimerScheduler unless replaced).
-    static FrameScheduler *defaultScheduler();
-    // Tests may hand in a virtual scheduler; null restores the application's own.
-    static void setDefaultScheduler(FrameScheduler *scheduler);
+    static FrameScheduler *makeProcessInstance();
 };
 
 // Real time through Qt's precise timers. Qt timers count whole milliseconds, so a task

@@ -1,11 +1,5 @@
 #include "gif_cache.h"
 
-GifCache &GifCache::instance()
-{
-    static GifCache cache;
-    return cache;
-}
-
 GifFrames GifCache::putIfAbsent(const QString &key, const GifFrames &frames)
 {
     auto it = m_caches.constFind(key);

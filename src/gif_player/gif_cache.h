@@ -4,16 +4,15 @@
 #include <QString>
 
 #include "gif_decoder.h"
+#include "process_instance.h"
 
 // Decoded frames of every GIF asset shown during the run, keyed by asset path exactly as
 // requested. Entries are put-if-absent and never replaced or evicted: a GIF is decoded
-// once and its frames stay shared by every view that shows it. Used on the UI thread only.
-class GifCache
+// once and its frames stay shared by every view that shows it. The process-wide cache is
+// instance(). Used on the UI thread only.
+class GifCache : public ProcessInstance<GifCache>
 {
 public:
-    // The process-wide cache.
-    static GifCache &instance();
-
     // The stored frames, or null.
     GifFrames find(const QString &key) const { return m_caches.value(key); }
 

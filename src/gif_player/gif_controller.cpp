@@ -20,7 +20,7 @@ void reportUnhandled(const QString &error)
 } // namespace
 
 GifController2::GifController2(FrameScheduler *scheduler, QObject *parent)
-    : QObject(parent), m_scheduler(scheduler ? scheduler : FrameScheduler::defaultScheduler())
+    : QObject(parent), m_scheduler(scheduler ? scheduler : FrameScheduler::instance())
 {
 }
 

@@ -56,7 +56,7 @@ class GifController2 : public QObject
     QML_UNCREATABLE("made by its card")
 
 public:
-    // A null scheduler means the application's (FrameScheduler::defaultScheduler()).
+    // A null scheduler means the application's (FrameScheduler::instance()).
     explicit GifController2(FrameScheduler *scheduler = nullptr, QObject *parent = nullptr);
     ~GifController2() override;
 

@@ -55,7 +55,7 @@ GifImage::~GifImage()
 
 GifCache &GifImage::cache()
 {
-    return GifCache::instance();
+    return *GifCache::instance();
 }
 
 void GifImage::setSource(const QString &source)
@@ -118,7 +118,7 @@ void GifImage::startFetch()
     m_fetch = fetch;
     connect(fetch, &QFutureWatcherBase::finished, this,
             [this, fetch] { onFetchFinished(fetch->result()); });
-    fetch->setFuture(fetchGif(m_source, gifAssetReader(), cache()));
+    fetch->setFuture(fetchGif(m_source, GifAssetSource::instance()->reader(), cache()));
 }
 
 void GifImage::onFetchFinished(const GifFetchResult &result)

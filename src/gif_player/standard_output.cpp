@@ -1,21 +1,11 @@
 #include "standard_output.h"
 
 #include <cstdio>
-#include <utility>
 
-namespace
+void StandardOutput::writeLine(const QByteArray &line) const
 {
-StandardOutputSink &sink()
-{
-    static StandardOutputSink instance;
-    return instance;
-}
-} // namespace
-
-void write_standard_output_line(const QByteArray &line)
-{
-    if (sink()) {
-        sink()(line);
+    if (m_sink) {
+        m_sink(line);
         return;
     }
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
@@ -23,7 +13,7 @@ void write_standard_output_line(const QByteArray &line)
     std::fflush(stdout);
 }
 
-StandardOutputSink setStandardOutputSink(StandardOutputSink replacement)
+void write_standard_output_line(const QByteArray &line)
 {
-    return std::exchange(sink(), std::move(replacement));
+    StandardOutput::instance()->writeLine(line);
 }

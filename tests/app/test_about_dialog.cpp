@@ -99,7 +99,7 @@ private Q_SLOTS:
     {
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));
         m_bundle.reset(new AssetBundle(QStringLiteral(TESSERINE_SOURCE_DIR)));
-        AssetBundle::setDefaultBundle(m_bundle.get());
+        AssetBundle::setInstance(m_bundle.get());
     }
 
     void init()
@@ -126,7 +126,7 @@ private Q_SLOTS:
         m_window = nullptr;
     }
 
-    void cleanupTestCase() { AssetBundle::setDefaultBundle(nullptr); }
+    void cleanupTestCase() { AssetBundle::setInstance(nullptr); }
 
     void eachOverlayClosesOnItsOwn_data()
     {

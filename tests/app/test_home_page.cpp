@@ -49,7 +49,7 @@ private:
         // A new engine per page, so that its singletons see this test's bundle.
         m_engine.reset();
         m_fixture.reset(catalogue);
-        AssetBundle::setDefaultBundle(m_fixture.bundle.get());
+        AssetBundle::setInstance(m_fixture.bundle.get());
         m_engine.reset(new QQmlEngine);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }

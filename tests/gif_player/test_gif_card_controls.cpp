@@ -16,6 +16,10 @@ class TestGifCardControls : public QObject
     Q_OBJECT
 
     QQmlEngine *m_engine = nullptr;
+    // No GIF decodes here: every card shows its error and keeps its controls.
+    GifAssetSource m_noAssets{[](const QString &path) {
+        return LoadResult<QByteArray>::failure(QStringLiteral("no asset %1").arg(path));
+    }};
 
     // Builds the QML item and shows it alone in a fresh window.
     QQuickItem *show(QQuickWindow *window, const QByteArray &qml)
@@ -47,14 +51,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));
-        // No GIF decodes here: every card shows its error and keeps its controls.
-        setGifAssetReader([](const QString &path) {
-            return LoadResult<QByteArray>::failure(QStringLiteral("no asset %1").arg(path));
-        });
+        GifAssetSource::setInstance(&m_noAssets);
         m_engine = new QQmlEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
-    void cleanupTestCase() { setGifAssetReader({}); }
+    void cleanupTestCase() { GifAssetSource::setInstance(nullptr); }
 
     // Holding either thumb shows the whole range being chosen, each end truncated.
     void heldThumbShowsBothEnds_data()

@@ -29,13 +29,9 @@ struct CardRig {
     VirtualScheduler clock;
     GifCardState card{&clock};
     QByteArrayList output;
-    StandardOutputSink previousSink;
-
-    CardRig()
-    {
-        previousSink = setStandardOutputSink([this](const QByteArray &line) { output << line; });
-    }
-    ~CardRig() { setStandardOutputSink(previousSink); }
+    StandardOutput capture{[this](const QByteArray &line) { output << line; }};
+    StandardOutput *previousOutput = StandardOutput::setInstance(&capture);
+    ~CardRig() { StandardOutput::setInstance(previousOutput); }
 
     GifController2 *controller() const { return card.controller(); }
     void decode(int frames)

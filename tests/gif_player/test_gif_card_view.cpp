@@ -19,6 +19,9 @@ class TestGifCardView : public QObject
     Q_OBJECT
 
     VirtualScheduler m_clock;
+    GifAssetSource m_assets{[](const QString &path) {
+        return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), path);
+    }};
     QQmlEngine *m_engine = nullptr;
 
     std::unique_ptr<QQuickItem> makeCard(const QString &assetPath)
@@ -85,18 +88,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));
-        FrameScheduler::setDefaultScheduler(&m_clock);
-        setGifAssetReader([](const QString &path) {
-            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), path);
-        });
+        FrameScheduler::setInstance(&m_clock);
+        GifAssetSource::setInstance(&m_assets);
         useApplicationFonts();
         m_engine = new QQmlEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
     void cleanupTestCase()
     {
-        setGifAssetReader({});
-        FrameScheduler::setDefaultScheduler(nullptr);
+        GifAssetSource::setInstance(nullptr);
+        FrameScheduler::setInstance(nullptr);
     }
 
     void missingAssetShowsTheError()

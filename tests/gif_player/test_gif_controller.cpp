@@ -27,15 +27,15 @@ struct Rig {
     GifController2 controller{&clock};
     QStringList seen;
     QByteArrayList output;
-    StandardOutputSink previousSink;
+    StandardOutput capture{[this](const QByteArray &line) { output << line; }};
+    StandardOutput *previousOutput = StandardOutput::setInstance(&capture);
 
     explicit Rig(const QList<int> &frameMs = {})
     {
         controller.frameDuraitons = durations(frameMs);
         controller.addListener(probe("probe"));
-        previousSink = setStandardOutputSink([this](const QByteArray &line) { output << line; });
     }
-    ~Rig() { setStandardOutputSink(previousSink); }
+    ~Rig() { StandardOutput::setInstance(previousOutput); }
 
     GifListener probe(const QByteArray &name, std::function<void()> also = {})
     {

@@ -161,8 +161,7 @@ void TestGifFetch::defaultReaderStaysInsideResources_data()
 void TestGifFetch::defaultReaderStaysInsideResources()
 {
     QFETCH(QString, asset);
-    setGifAssetReader({});
-    const LoadResult<QByteArray> read = gifAssetReader()(asset);
+    const LoadResult<QByteArray> read = GifAssetSource::instance()->reader()(asset);
     QVERIFY(!read.ok());
     QCOMPARE(read.errorText(), QStringLiteral("Unable to load asset: \"%1\".").arg(asset));
 }

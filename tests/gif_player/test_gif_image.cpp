@@ -68,13 +68,15 @@ private Q_SLOTS:
 
 private:
     VirtualScheduler m_scheduler;
+    GifAssetSource m_assets{readTestAsset};
+    StandardOutput m_quiet{[](const QByteArray &) {}};
 };
 
 void TestGifImage::initTestCase()
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    setGifAssetReader(readTestAsset);
-    setStandardOutputSink([](const QByteArray &) {});
+    GifAssetSource::setInstance(&m_assets);
+    StandardOutput::setInstance(&m_quiet);
 }
 
 void TestGifImage::init()

@@ -108,15 +108,18 @@ private:
     }
 
     std::unique_ptr<AssetBundle> m_bundle;
+    std::unique_ptr<GifAssetSource> m_gifAssets;
 
 private Q_SLOTS:
     void init() { failOnQmlErrors(); }
     void initTestCase()
     {
         m_bundle.reset(new AssetBundle(QStringLiteral(TESSERINE_SOURCE_DIR)));
-        AssetBundle::setDefaultBundle(m_bundle.get());
+        AssetBundle::setInstance(m_bundle.get());
         AssetBundle *bundle = m_bundle.get();
-        setGifAssetReader([bundle](const QString &path) { return bundle->read(path); });
+        m_gifAssets.reset(
+            new GifAssetSource([bundle](const QString &path) { return bundle->read(path); }));
+        GifAssetSource::setInstance(m_gifAssets.get());
         const LoadResult<QString> catalogue =
             m_bundle->readText(QLatin1String(catalogue::assetPath));
         QVERIFY2(catalogue.ok(), qPrintable(catalogue.errorText()));
@@ -188,9 +191,9 @@ private Q_SLOTS:
         QFETCH(bool, pageLine);
         // A bundle of its own, so that the document is read afresh for this row.
         AssetBundle bundle(QStringLiteral(TESSERINE_SOURCE_DIR));
-        AssetBundle::setDefaultBundle(&bundle);
+        AssetBundle::setInstance(&bundle);
         const auto restoreBundle =
-            qScopeGuard([this] { AssetBundle::setDefaultBundle(m_bundle.get()); });
+            qScopeGuard([this] { AssetBundle::setInstance(m_bundle.get()); });
         const TutorialInfo document{QString(), QStringLiteral("Log order"),
                                     QStringLiteral("tests/reading/data/log-order.md")};
 
