@@ -5,8 +5,14 @@
 #include "tutorial_info.h"
 
 TutorialListModel::TutorialListModel(QObject *parent)
-    : QAbstractListModel(parent), m_rows(int(tuts().size()))
+    : QAbstractListModel(parent), m_navigation(NavigationStack::instance()),
+      m_rows(int(tuts().size()))
 {
+}
+
+void TutorialListModel::setNavigation(NavigationStack *navigation)
+{
+    m_navigation = navigation ? navigation : NavigationStack::instance();
 }
 
 QString TutorialListModel::label(int index, const QString &title)
@@ -84,7 +90,7 @@ void TutorialListModel::openFromCard(int row)
         return;
     log_debug(QStringLiteral("Card was tapped"));
     const TutorialInfo info = tuts().at(row);
-    NavigationStack::instance()->openTutorial(info.markdownPath, info.title);
+    m_navigation->openTutorial(info.markdownPath, info.title);
 }
 
 bool TutorialListModel::openFromDrawer(int row)
@@ -96,6 +102,6 @@ bool TutorialListModel::openFromDrawer(int row)
         return false;
     log_debug(QStringLiteral("content drawer item %1 was tapped").arg(row));
     Q_EMIT drawerCloseRequested();
-    NavigationStack::instance()->openTutorial(info.markdownPath, info.title);
+    m_navigation->openTutorial(info.markdownPath, info.title);
     return true;
 }

@@ -3,6 +3,8 @@
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
+class NavigationStack;
+
 // The catalogue as a list for the home grid and the drawer. Rows follow tuts(); call
 // refresh() once the catalogue load has ended. A row is "current" when its title equals
 // currentTitle exactly, so two tutorials with one title are both current.
@@ -36,6 +38,11 @@ public:
     QString currentTitle() const { return m_currentTitle; }
     void setCurrentTitle(const QString &title);
 
+    // The page stack tutorials are opened on: the process's own unless another is set
+    // (null sets the process's own again). It must outlive the model.
+    NavigationStack *navigation() const { return m_navigation; }
+    void setNavigation(NavigationStack *navigation);
+
     Q_INVOKABLE void refresh();
 
     // The first row whose title is the current one, or -1 when no row is current.
@@ -54,5 +61,6 @@ Q_SIGNALS:
 
 private:
     QString m_currentTitle;
+    NavigationStack *m_navigation;
     int m_rows = 0;
 };

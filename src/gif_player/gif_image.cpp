@@ -53,9 +53,9 @@ GifImage::~GifImage()
         m_controller->removeListener(listenerIdentity());
 }
 
-GifCache &GifImage::cache()
+void GifImage::setCache(GifCache *cache)
 {
-    return *GifCache::instance();
+    m_cache = cache ? cache : GifCache::instance();
 }
 
 void GifImage::setSource(const QString &source)
@@ -118,7 +118,7 @@ void GifImage::startFetch()
     m_fetch = fetch;
     connect(fetch, &QFutureWatcherBase::finished, this,
             [this, fetch] { onFetchFinished(fetch->result()); });
-    fetch->setFuture(fetchGif(m_source, GifAssetSource::instance()->reader(), cache()));
+    fetch->setFuture(fetchGif(m_source, GifAssetSource::instance()->reader(), *m_cache));
 }
 
 void GifImage::onFetchFinished(const GifFetchResult &result)

@@ -46,8 +46,11 @@ public:
     explicit GifImage(QQuickItem *parent = nullptr);
     ~GifImage() override;
 
-    // The process-wide frame cache every GifImage fetches through.
-    static GifCache &cache();
+    // The frame cache the item fetches through: the process's own unless another is set
+    // (null sets the process's own again). A new cache counts from the next fetch on and
+    // must outlive the fetches made through it.
+    GifCache *cache() const { return m_cache; }
+    void setCache(GifCache *cache);
 
     QString source() const { return m_source; }
     void setSource(const QString &source);
@@ -89,6 +92,7 @@ private:
 
     QString m_source;
     QPointer<GifController2> m_controller;
+    GifCache *m_cache = GifCache::instance();
     GifFrames m_frames;
     qint64 m_currentIndex = 0;
     bool m_fetchComplete = false;

@@ -10,10 +10,14 @@ class TestNavigation : public QObject
 {
     Q_OBJECT
 
+private:
+    // A fresh stack for each test, for the models to open tutorials on.
+    std::unique_ptr<NavigationStack> m_stack;
+
 private Q_SLOTS:
     void init()
     {
-        NavigationStack::instance()->popToHome();
+        m_stack.reset(new NavigationStack(nullptr));
         tuts() = {{"a/cover.jpg", "First", "a/t.md"},
                   {"b/cover.jpg", "Second", "b/t.md"},
                   {"c/cover.jpg", "First", "c/t.md"}};
@@ -71,9 +75,11 @@ private Q_SLOTS:
     void cardTapLogsAndPushes()
     {
         TutorialListModel model;
+        model.setNavigation(m_stack.get());
         QTest::ignoreMessage(QtDebugMsg, "Card was tapped");
         model.openFromCard(1);
-        const auto &pages = NavigationStack::instance()->pages();
+        QCOMPARE(NavigationStack::instance()->depth(), 1); // the stack it was given, only
+        const auto &pages = m_stack->pages();
         QCOMPARE(pages.size(), 2);
         QCOMPARE(pages.last().markdownPath, QStringLiteral("b/t.md"));
         QCOMPARE(pages.last().title, QStringLiteral("Second"));
@@ -95,6 +101,7 @@ private Q_SLOTS:
     void drawerTapOnCurrentRowDoesNothing()
     {
         TutorialListModel model;
+        model.setNavigation(m_stack.get());
         model.setCurrentTitle("First");
         QSignalSpy close(&model, &TutorialListModel::drawerCloseRequested);
         {
@@ -104,19 +111,20 @@ private Q_SLOTS:
             QVERIFY(capture.messages().isEmpty());
         }
         QCOMPARE(close.size(), 0);
-        QCOMPARE(NavigationStack::instance()->depth(), 1);
+        QCOMPARE(m_stack->depth(), 1);
     }
 
     void drawerTapOnOtherRowClosesAndPushes()
     {
         TutorialListModel model;
+        model.setNavigation(m_stack.get());
         model.setCurrentTitle("Second");
         QSignalSpy close(&model, &TutorialListModel::drawerCloseRequested);
         QTest::ignoreMessage(QtDebugMsg, "content drawer item 0 was tapped");
         QVERIFY(model.openFromDrawer(0));
         QCOMPARE(close.size(), 1);
-        QCOMPARE(NavigationStack::instance()->pages().last().markdownPath,
-                 QStringLiteral("a/t.md"));
+        QCOMPARE(m_stack->depth(), 2);
+        QCOMPARE(m_stack->pages().last().markdownPath, QStringLiteral("a/t.md"));
     }
 };
 

@@ -188,14 +188,18 @@ void TestGifImage::secondViewUsesCachedFrames()
 {
     GifController2 controller(&m_scheduler);
     const QString asset = freshAsset(QStringLiteral("two_frames.gif"));
+    GifCache cache;
     GifImage first;
+    first.setCache(&cache);
     first.setController(&controller);
     first.setSource(asset);
     complete(&first);
     QVERIFY(waitForFetch(&first));
-    QCOMPARE(GifImage::cache().find(asset), first.frames());
+    QCOMPARE(cache.find(asset), first.frames());
+    QVERIFY(!GifCache::instance()->contains(asset)); // the cache it was given, not the process's
 
     GifImage second;
+    second.setCache(&cache);
     second.setController(&controller);
     second.setSource(asset);
     QSignalSpy completed(&second, &GifImage::fetchCompleted);
@@ -212,7 +216,9 @@ void TestGifImage::failureShowsErrorAndCachesNothing()
 {
     GifController2 controller(&m_scheduler);
     const QString asset = freshAsset(QStringLiteral("truncated.gif"));
+    GifCache cache;
     GifImage image;
+    image.setCache(&cache);
     image.setController(&controller);
     image.setSource(asset);
     QSignalSpy completed(&image, &GifImage::fetchCompleted);
@@ -225,7 +231,7 @@ void TestGifImage::failureShowsErrorAndCachesNothing()
     QCOMPARE(image.errorText(), QStringLiteral("Truncated GIF data."));
     QCOMPARE(completed.count(), 0);
     QVERIFY(controller.frameDuraitons.isEmpty());
-    QVERIFY(!GifImage::cache().contains(asset));
+    QCOMPARE(cache.size(), 0);
     QCOMPARE(image.implicitWidth(), 50.0);
 }
 
