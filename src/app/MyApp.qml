@@ -13,11 +13,6 @@ Page {
 
     TutorialListModel { id: tutorials }
 
-    Connections {
-        target: state.loadFuture
-        function onFinished() { tutorials.refresh() }
-    }
-
     header: ToolBar {
         Material.foreground: "white"
         Label {

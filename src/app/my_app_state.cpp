@@ -4,6 +4,6 @@
 #include "tutorial_catalogue.h"
 
 MyAppState::MyAppState(QObject *parent)
-    : QObject(parent), m_loadFuture(catalogue::loadtlist(AssetBundle::instance()))
+    : QObject(parent), m_loadFuture(TutorialCatalogue::instance()->load(AssetBundle::instance()))
 {
 }

@@ -14,7 +14,7 @@ class MyAppState : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
 
-    /// The catalogue load; pending until every entry is in tuts(), or failed.
+    /// The catalogue load; pending until every entry is in the catalogue, or failed.
     Q_PROPERTY(PendingResult *loadFuture READ loadFuture CONSTANT)
 
 public:

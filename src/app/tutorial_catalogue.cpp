@@ -55,22 +55,8 @@ QString fallbackTitle(QString content)
     return content.mid(content.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-} // namespace
-
-QString formatElapsed(qint64 microseconds)
-{
-    const qint64 hours = microseconds / 3'600'000'000LL;
-    const qint64 minutes = microseconds / 60'000'000LL % 60;
-    const qint64 seconds = microseconds / 1'000'000LL % 60;
-    const qint64 micros = microseconds % 1'000'000LL;
-    return QStringLiteral("%1:%2:%3.%4")
-        .arg(hours)
-        .arg(minutes, 2, 10, QLatin1Char('0'))
-        .arg(seconds, 2, 10, QLatin1Char('0'))
-        .arg(micros, 6, 10, QLatin1Char('0'));
-}
-
-LoadResult<qsizetype> appendEntries(const QString &text)
+// Appends the entries of the catalogue text to `entries`; see TutorialCatalogue.
+LoadResult<qsizetype> readEntries(const QString &text, QList<TutorialInfo> &entries)
 {
     using Result = LoadResult<qsizetype>;
     QJsonParseError parseError;
@@ -114,29 +100,62 @@ LoadResult<qsizetype> appendEntries(const QString &text)
         }
         const QString markdownPath = content.toString() + QLatin1String("/t.md");
 
-        tuts().append(TutorialInfo{
+        entries.append(TutorialInfo{
             coverPath, title.isString() ? title.toString() : fallbackTitle(content.toString()),
             markdownPath});
     }
     return Result::success(elements.size());
 }
 
+} // namespace
+
+QString formatElapsed(qint64 microseconds)
+{
+    const qint64 hours = microseconds / 3'600'000'000LL;
+    const qint64 minutes = microseconds / 60'000'000LL % 60;
+    const qint64 seconds = microseconds / 1'000'000LL % 60;
+    const qint64 micros = microseconds % 1'000'000LL;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(hours)
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'))
+        .arg(micros, 6, 10, QLatin1Char('0'));
+}
+
 QString appendEntries(const QString &text, qsizetype *length)
 {
-    const LoadResult<qsizetype> appended = appendEntries(text);
+    const LoadResult<qsizetype> appended = TutorialCatalogue::instance()->appendEntries(text);
     *length = appended.valueOr(0);
     return appended.errorText();
 }
 
-PendingResult *loadtlist(AssetBundle *bundle)
+} // namespace catalogue
+
+TutorialCatalogue::TutorialCatalogue(QList<TutorialInfo> entries, QObject *parent)
+    : QObject(parent), m_entries(std::move(entries))
 {
+}
+
+LoadResult<qsizetype> TutorialCatalogue::appendEntries(const QString &text)
+{
+    const qsizetype before = m_entries.size();
+    const LoadResult<qsizetype> read = catalogue::readEntries(text, m_entries);
+    if (m_entries.size() != before)
+        Q_EMIT entriesChanged();
+    return read;
+}
+
+PendingResult *TutorialCatalogue::load(AssetBundle *bundle)
+{
+    using catalogue::assetPath;
     log_debug(QStringLiteral("loading %1 ").arg(QLatin1String(assetPath)));
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
 
-    auto *result = new PendingResult(bundle);
+    // Owned by the catalogue, so that the load never reaches a catalogue that is gone.
+    auto *result = new PendingResult(this);
     PendingResult *text = bundle->loadText(QLatin1String(assetPath));
-    auto onText = [result, text, clock] {
+    auto onText = [this, result, text, clock] {
         if (text->status() == PendingResult::Failed) {
             result->fail(text->errorText());
             return;
@@ -148,7 +167,7 @@ PendingResult *loadtlist(AssetBundle *bundle)
         }
         log_debug(QStringLiteral(" tlist loaded, length %1, time cost:%2")
                       .arg(appended.value())
-                      .arg(formatElapsed(clock->nsecsElapsed() / 1000)));
+                      .arg(catalogue::formatElapsed(clock->nsecsElapsed() / 1000)));
         result->succeed();
     };
     if (text->isFinished())
@@ -157,5 +176,3 @@ PendingResult *loadtlist(AssetBundle *bundle)
         QObject::connect(text, &PendingResult::finished, result, onText, Qt::SingleShotConnection);
     return result;
 }
-
-} // namespace catalogue

@@ -1,13 +1,47 @@
 #pragma once
 
+#include <QList>
+#include <QObject>
 #include <QString>
 
 #include "load_result.h"
+#include "process_instance.h"
+#include "tutorial_info.h"
 
 class AssetBundle;
 class PendingResult;
 
-// Reading the catalogue asset into tuts().
+// The ordered list of tutorials read from the catalogue asset: tutorial number N as shown
+// to the user is entries()[N - 1]. Only the catalogue's own loads change it, by appending,
+// and every change is announced by entriesChanged, so the lists shown from it follow it
+// on their own. The application's catalogue is instance(); tuts() gives its entries.
+class TutorialCatalogue : public QObject, public ProcessInstance<TutorialCatalogue>
+{
+    Q_OBJECT
+
+public:
+    explicit TutorialCatalogue(QList<TutorialInfo> entries = {}, QObject *parent = nullptr);
+
+    const QList<TutorialInfo> &entries() const { return m_entries; }
+
+    // Appends the entries of the catalogue text, in order, and returns the number of
+    // elements. Stops at the first fault and fails with its description (which element,
+    // which member, what is wrong); entries before the faulty element stay appended.
+    LoadResult<qsizetype> appendEntries(const QString &text);
+
+    // Starts reading the catalogue asset from `bundle`: returns at once a pending result
+    // (without a value, owned by the catalogue) that succeeds when every entry has been
+    // appended and fails with the first fault met.
+    PendingResult *load(AssetBundle *bundle);
+
+Q_SIGNALS:
+    // The entries changed: once per appendEntries() that appended any.
+    void entriesChanged();
+
+private:
+    QList<TutorialInfo> m_entries;
+};
+
 namespace catalogue
 {
 
@@ -17,17 +51,9 @@ inline constexpr auto assetPath = "assets/tutorials/tlist.json";
 // 15 ms is "0:00:00.015000".
 QString formatElapsed(qint64 microseconds);
 
-// Appends the entries of the catalogue text to tuts(), in order, and returns the number of
-// elements. Stops at the first fault and fails with its description (which element, which
-// member, what is wrong); entries before the faulty element stay appended.
-LoadResult<qsizetype> appendEntries(const QString &text);
-
-// appendEntries() with the fault as the returned text (empty on success) and the number of
-// elements in *length, the form the collection check reads the catalogue in.
+// TutorialCatalogue::instance()->appendEntries() with the fault as the returned text
+// (empty on success) and the number of elements in *length, the form the collection check
+// reads the catalogue in.
 QString appendEntries(const QString &text, qsizetype *length);
-
-// Starts the load: returns at once a pending result (without a value) that succeeds when
-// every entry has been appended to tuts() and fails with the first fault met.
-PendingResult *loadtlist(AssetBundle *bundle);
 
 } // namespace catalogue

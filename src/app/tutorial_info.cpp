@@ -1,7 +1,8 @@
 #include "tutorial_info.h"
 
-QList<TutorialInfo> &tuts()
+#include "tutorial_catalogue.h"
+
+const QList<TutorialInfo> &tuts()
 {
-    static QList<TutorialInfo> list;
-    return list;
+    return TutorialCatalogue::instance()->entries();
 }

@@ -12,6 +12,7 @@ struct TutorialInfo {
     friend bool operator==(const TutorialInfo &, const TutorialInfo &) = default;
 };
 
-// The process-wide, ordered catalogue. Tutorial number N as shown to the user is
-// tuts()[N - 1]. Only the catalogue load appends to it; everything else only reads.
-QList<TutorialInfo> &tuts();
+// The application's catalogue, TutorialCatalogue::instance(), as its ordered entries:
+// tutorial number N as shown to the user is tuts()[N - 1]. Read-only: only the catalogue
+// changes them, and it says so with TutorialCatalogue::entriesChanged.
+const QList<TutorialInfo> &tuts();

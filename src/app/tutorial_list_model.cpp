@@ -2,12 +2,23 @@
 
 #include "logservice.h"
 #include "navigation_stack.h"
-#include "tutorial_info.h"
+#include "tutorial_catalogue.h"
 
 TutorialListModel::TutorialListModel(QObject *parent)
-    : QAbstractListModel(parent), m_navigation(NavigationStack::instance()),
-      m_rows(int(tuts().size()))
+    : QAbstractListModel(parent), m_catalogue(TutorialCatalogue::instance()),
+      m_entries(m_catalogue->entries()), m_navigation(NavigationStack::instance())
 {
+    connect(m_catalogue, &TutorialCatalogue::entriesChanged, this,
+            &TutorialListModel::followCatalogue);
+}
+
+void TutorialListModel::followCatalogue()
+{
+    if (m_catalogue->entries() == m_entries)
+        return;
+    beginResetModel();
+    m_entries = m_catalogue->entries();
+    endResetModel();
 }
 
 void TutorialListModel::setNavigation(NavigationStack *navigation)
@@ -22,14 +33,14 @@ QString TutorialListModel::label(int index, const QString &title)
 
 int TutorialListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : int(m_entries.size());
 }
 
 QVariant TutorialListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= tuts().size())
+    if (!index.isValid() || index.row() >= m_entries.size())
         return {};
-    const TutorialInfo &info = tuts().at(index.row());
+    const TutorialInfo &info = m_entries.at(index.row());
     switch (role) {
     case TitleRole:
         return info.title;
@@ -48,8 +59,8 @@ QVariant TutorialListModel::data(const QModelIndex &index, int role) const
 
 int TutorialListModel::firstCurrentRow() const
 {
-    for (int row = 0; row < m_rows && row < tuts().size(); ++row) {
-        if (tuts().at(row).title == m_currentTitle)
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (m_entries.at(row).title == m_currentTitle)
             return row;
     }
     return -1;
@@ -70,34 +81,24 @@ void TutorialListModel::setCurrentTitle(const QString &title)
         return;
     m_currentTitle = title;
     Q_EMIT currentTitleChanged();
-    if (m_rows > 0)
-        Q_EMIT dataChanged(index(0), index(m_rows - 1), {IsCurrentRole});
-}
-
-void TutorialListModel::refresh()
-{
-    const int rows = int(tuts().size());
-    if (rows == m_rows)
-        return;
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
+    if (!m_entries.isEmpty())
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1), {IsCurrentRole});
 }
 
 void TutorialListModel::openFromCard(int row)
 {
-    if (row < 0 || row >= tuts().size())
+    if (row < 0 || row >= m_entries.size())
         return;
     log_debug(QStringLiteral("Card was tapped"));
-    const TutorialInfo info = tuts().at(row);
+    const TutorialInfo info = m_entries.at(row);
     m_navigation->openTutorial(info.markdownPath, info.title);
 }
 
 bool TutorialListModel::openFromDrawer(int row)
 {
-    if (row < 0 || row >= tuts().size())
+    if (row < 0 || row >= m_entries.size())
         return false;
-    const TutorialInfo info = tuts().at(row);
+    const TutorialInfo info = m_entries.at(row);
     if (info.title == m_currentTitle)
         return false;
     log_debug(QStringLiteral("content drawer item %1 was tapped").arg(row));

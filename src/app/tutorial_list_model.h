@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
-class NavigationStack;
+#include "tutorial_info.h"
 
-// The catalogue as a list for the home grid and the drawer. Rows follow tuts(); call
-// refresh() once the catalogue load has ended. A row is "current" when its title equals
-// currentTitle exactly, so two tutorials with one title are both current.
+class NavigationStack;
+class TutorialCatalogue;
+
+// The catalogue as a list for the home grid and the drawer. Rows are the entries of the
+// application's catalogue (TutorialCatalogue::instance() when the model is made); the
+// model resets whenever the catalogue's entries change. A row is "current" when its title
+// equals currentTitle exactly, so two tutorials with one title are both current.
 class TutorialListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -43,8 +48,6 @@ public:
     NavigationStack *navigation() const { return m_navigation; }
     void setNavigation(NavigationStack *navigation);
 
-    Q_INVOKABLE void refresh();
-
     // The first row whose title is the current one, or -1 when no row is current.
     Q_INVOKABLE int firstCurrentRow() const;
 
@@ -60,7 +63,10 @@ Q_SIGNALS:
     void drawerCloseRequested();
 
 private:
+    void followCatalogue();
+
+    TutorialCatalogue *m_catalogue;
+    QList<TutorialInfo> m_entries;
     QString m_currentTitle;
     NavigationStack *m_navigation;
-    int m_rows = 0;
 };

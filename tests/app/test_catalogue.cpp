@@ -7,7 +7,6 @@
 #include "message_capture.h"
 #include "pending_result.h"
 #include "tutorial_catalogue.h"
-#include "tutorial_info.h"
 
 class TestCatalogue : public QObject
 {
@@ -15,19 +14,23 @@ class TestCatalogue : public QObject
 
 private:
     // Runs one catalogue load over a bundle holding `bytes` as the catalogue (or no
-    // catalogue at all when `bytes` is null) and waits for its end.
+    // catalogue at all when `bytes` is null) and waits for its end. Counts how often the
+    // catalogue announced a change meanwhile in m_changes.
     PendingResult *load(const QByteArray &bytes)
     {
         m_fixture.reset(bytes);
-        PendingResult *result = catalogue::loadtlist(m_fixture.bundle.get());
+        QSignalSpy changes(m_fixture.catalogue.get(), &TutorialCatalogue::entriesChanged);
+        PendingResult *result = m_fixture.catalogue->load(m_fixture.bundle.get());
         if (!result->isFinished()) {
             QSignalSpy finished(result, &PendingResult::finished);
             finished.wait(2000);
         }
+        m_changes = int(changes.count());
         return result;
     }
 
     CatalogueFixture m_fixture;
+    int m_changes = 0;
 
 private Q_SLOTS:
     void loadsEntriesInOrder_data()
@@ -76,7 +79,7 @@ private Q_SLOTS:
         PendingResult *result = load(json);
         QCOMPARE(result->status(), PendingResult::Succeeded);
         QStringList gotTitles, gotCovers, gotMarkdown;
-        for (const TutorialInfo &info : tuts()) {
+        for (const TutorialInfo &info : m_fixture.catalogue->entries()) {
             gotTitles << info.title;
             gotCovers << info.coverPath;
             gotMarkdown << info.markdownPath;
@@ -84,6 +87,7 @@ private Q_SLOTS:
         QCOMPARE(gotTitles, titles);
         QCOMPARE(gotCovers, coverPaths);
         QCOMPARE(gotMarkdown, markdownPaths);
+        QCOMPARE(m_changes, titles.isEmpty() ? 0 : 1); // announced once, when anything came
     }
 
     void failsWithWhatAndWhere_data()
@@ -133,7 +137,8 @@ private Q_SLOTS:
         QVERIFY(messages.filter(QStringLiteral("tlist loaded")).isEmpty());
         QCOMPARE(result->status(), PendingResult::Failed);
         QVERIFY2(result->errorText().contains(errorPart), qPrintable(result->errorText()));
-        QCOMPARE(tuts().size(), keptEntries);
+        QCOMPARE(m_fixture.catalogue->entries().size(), keptEntries);
+        QCOMPARE(m_changes, keptEntries > 0 ? 1 : 0);
     }
 
     void loadIsAsynchronous()
@@ -141,11 +146,11 @@ private Q_SLOTS:
         m_fixture.reset(R"([{"content":"a","title":"A","desc":""}])");
         QTest::ignoreMessage(QtDebugMsg, "loading assets/tutorials/tlist.json ");
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^ tlist loaded")));
-        PendingResult *result = catalogue::loadtlist(m_fixture.bundle.get());
+        PendingResult *result = m_fixture.catalogue->load(m_fixture.bundle.get());
         QCOMPARE(result->status(), PendingResult::Pending);
-        QVERIFY(tuts().isEmpty());
+        QVERIFY(m_fixture.catalogue->entries().isEmpty());
         QTRY_COMPARE(result->status(), PendingResult::Succeeded);
-        QCOMPARE(tuts().size(), 1);
+        QCOMPARE(m_fixture.catalogue->entries().size(), 1);
     }
 
     void formatsElapsedTime_data()

@@ -34,6 +34,11 @@ class TestHomePage : public QObject
 private:
     std::unique_ptr<QQuickItem> showHomePage(QQuickWindow *window)
     {
+        // Shown first, as the application's window is: views lay out their delegates when
+        // the window polishes them.
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            return nullptr;
         QQmlComponent component(m_engine.get());
         component.setData("import Tesserine\nMyApp { width: 400; height: 300 }", QUrl());
         std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.create()));

@@ -1,9 +1,10 @@
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "message_capture.h"
 #include "navigation_stack.h"
-#include "tutorial_info.h"
+#include "tutorial_catalogue.h"
 #include "tutorial_list_model.h"
 
 class TestNavigation : public QObject
@@ -11,17 +12,21 @@ class TestNavigation : public QObject
     Q_OBJECT
 
 private:
-    // A fresh stack for each test, for the models to open tutorials on.
+    // A fresh stack for each test, for the models to open tutorials on, and a catalogue
+    // of three tutorials in place of the application's.
     std::unique_ptr<NavigationStack> m_stack;
+    std::unique_ptr<TutorialCatalogue> m_catalogue;
 
 private Q_SLOTS:
     void init()
     {
         m_stack.reset(new NavigationStack(nullptr));
-        tuts() = {{"a/cover.jpg", "First", "a/t.md"},
-                  {"b/cover.jpg", "Second", "b/t.md"},
-                  {"c/cover.jpg", "First", "c/t.md"}};
+        m_catalogue.reset(new TutorialCatalogue({{"a/cover.jpg", "First", "a/t.md"},
+                                                 {"b/cover.jpg", "Second", "b/t.md"},
+                                                 {"c/cover.jpg", "First", "c/t.md"}}));
+        TutorialCatalogue::setInstance(m_catalogue.get());
     }
+    void cleanup() { TutorialCatalogue::setInstance(nullptr); }
 
     void pushesOverCoveredPagesAndPops()
     {
@@ -83,6 +88,43 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), 2);
         QCOMPARE(pages.last().markdownPath, QStringLiteral("b/t.md"));
         QCOMPARE(pages.last().title, QStringLiteral("Second"));
+    }
+
+    // The list follows the catalogue on its own: a change resets it, and nothing else does.
+    void listFollowsTheCatalogue_data()
+    {
+        QTest::addColumn<QByteArray>("catalogueText");
+        QTest::addColumn<int>("resets");
+        QTest::addColumn<QStringList>("labels");
+        const QStringList three{"1. First", "2. Second", "3. First"};
+        const QStringList four = three + QStringList{"4. Fourth"};
+        QTest::newRow("an entry more")
+            << QByteArray(R"([{"content":"d","title":"Fourth"}])") << 1 << four;
+        QTest::newRow("no entries") << QByteArray("[]") << 0 << three;
+        QTest::newRow("not JSON") << QByteArray("[{") << 0 << three;
+        QTest::newRow("an entry, then a fault")
+            << QByteArray(R"([{"content":"d","title":"Fourth"}, 7])") << 1 << four;
+    }
+
+    void listFollowsTheCatalogue()
+    {
+        QFETCH(QByteArray, catalogueText);
+        QFETCH(int, resets);
+        QFETCH(QStringList, labels);
+        TutorialListModel model;
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+        m_catalogue->appendEntries(QString::fromUtf8(catalogueText));
+        QCOMPARE(reset.count(), resets);
+        QStringList got;
+        for (int row = 0; row < model.rowCount(); ++row)
+            got << model.data(model.index(row), TutorialListModel::LabelRole).toString();
+        QCOMPARE(got, labels);
+
+        Q_EMIT m_catalogue->entriesChanged(); // announced again, but nothing changed
+        QCOMPARE(reset.count(), resets);
     }
 
     void drawerMarksEveryRowWithTheCurrentTitle()

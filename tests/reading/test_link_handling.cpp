@@ -4,7 +4,7 @@
 #include "markdown_renderer.h"
 #include "markdown_with_scrollbar_state.h"
 #include "navigation_stack.h"
-#include "tutorial_info.h"
+#include "tutorial_catalogue.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -45,15 +45,16 @@ private Q_SLOTS:
 
 private:
     NavigationStack m_navigation{nullptr};
+    TutorialCatalogue m_catalogue{{
+        {QStringLiteral("a/cover.jpg"), QStringLiteral("First"), QStringLiteral("a/t.md")},
+        {QStringLiteral("b/cover.jpg"), QStringLiteral("Second"), QStringLiteral("b/t.md")},
+        {QStringLiteral("c/cover.jpg"), QStringLiteral("Third"), QStringLiteral("c/t.md")},
+    }};
 };
 
 void TestLinkHandling::initTestCase()
 {
-    tuts() = {
-        {QStringLiteral("a/cover.jpg"), QStringLiteral("First"), QStringLiteral("a/t.md")},
-        {QStringLiteral("b/cover.jpg"), QStringLiteral("Second"), QStringLiteral("b/t.md")},
-        {QStringLiteral("c/cover.jpg"), QStringLiteral("Third"), QStringLiteral("c/t.md")},
-    };
+    TutorialCatalogue::setInstance(&m_catalogue);
 }
 
 void TestLinkHandling::extractTextFromElement_data()

@@ -109,6 +109,7 @@ private:
 
     std::unique_ptr<AssetBundle> m_bundle;
     std::unique_ptr<GifAssetSource> m_gifAssets;
+    TutorialCatalogue m_catalogue;
 
 private Q_SLOTS:
     void init() { failOnQmlErrors(); }
@@ -123,8 +124,8 @@ private Q_SLOTS:
         const LoadResult<QString> catalogue =
             m_bundle->readText(QLatin1String(catalogue::assetPath));
         QVERIFY2(catalogue.ok(), qPrintable(catalogue.errorText()));
-        tuts().clear();
-        const LoadResult<qsizetype> appended = catalogue::appendEntries(catalogue.value());
+        const LoadResult<qsizetype> appended = m_catalogue.appendEntries(catalogue.value());
+        TutorialCatalogue::setInstance(&m_catalogue);
         QVERIFY2(appended.ok(), qPrintable(appended.errorText()));
         QCOMPARE(tuts().size(), 13);
     }
