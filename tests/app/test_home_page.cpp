@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -10,7 +11,7 @@
 #include "catalogue_fixture.h"
 #include "item_search.h"
 #include "qml_errors.h"
-#include "tutorial_info.h"
+#include "tutorial_list_model.h"
 
 Q_IMPORT_QML_PLUGIN(TesserinePlugin)
 
@@ -72,6 +73,10 @@ private Q_SLOTS:
         window.resize(400, 300);
         auto page = showHomePage(&window);
         QVERIFY(page);
+        auto *cards = page->findChild<TutorialListModel *>();
+        QVERIFY(cards);
+        QAbstractItemModelTester tester(cards,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         QCOMPARE(visibleItems(page.get(), "QQuickShape").size(), 1); // the spinning indicator
         QTRY_COMPARE(visibleItems(page.get(), "QQuickAbstractButton", "tutorialCard").size(), 2);

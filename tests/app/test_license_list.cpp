@@ -37,7 +37,8 @@ private Q_SLOTS:
         write(dir, QStringLiteral("old.txt"), plain);
 
         LicenseList list;
-        QAbstractItemModelTester tester(&list);
+        QAbstractItemModelTester tester(&list,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         list.load(dir.path());
 
         QCOMPARE(list.rowCount(), 3);

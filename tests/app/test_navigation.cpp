@@ -7,6 +7,20 @@
 #include "tutorial_catalogue.h"
 #include "tutorial_list_model.h"
 
+namespace
+{
+
+// A list over the test's catalogue that opens tutorials on `stack`, checked all along by
+// Qt's model tester.
+struct CheckedList {
+    explicit CheckedList(NavigationStack *stack) { model.setNavigation(stack); }
+
+    TutorialListModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
+} // namespace
+
 class TestNavigation : public QObject
 {
     Q_OBJECT
@@ -79,8 +93,8 @@ private Q_SLOTS:
 
     void cardTapLogsAndPushes()
     {
-        TutorialListModel model;
-        model.setNavigation(m_stack.get());
+        CheckedList list(m_stack.get());
+        TutorialListModel &model = list.model;
         QTest::ignoreMessage(QtDebugMsg, "Card was tapped");
         model.openFromCard(1);
         QCOMPARE(NavigationStack::instance()->depth(), 1); // the stack it was given, only
@@ -111,9 +125,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, catalogueText);
         QFETCH(int, resets);
         QFETCH(QStringList, labels);
-        TutorialListModel model;
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        CheckedList list(m_stack.get());
+        TutorialListModel &model = list.model;
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
         m_catalogue->appendEntries(QString::fromUtf8(catalogueText));
@@ -129,7 +142,8 @@ private Q_SLOTS:
 
     void drawerMarksEveryRowWithTheCurrentTitle()
     {
-        TutorialListModel model;
+        CheckedList list(m_stack.get());
+        TutorialListModel &model = list.model;
         model.setCurrentTitle("First");
         QCOMPARE(model.rowCount(), 3);
         QList<bool> current;
@@ -142,8 +156,8 @@ private Q_SLOTS:
 
     void drawerTapOnCurrentRowDoesNothing()
     {
-        TutorialListModel model;
-        model.setNavigation(m_stack.get());
+        CheckedList list(m_stack.get());
+        TutorialListModel &model = list.model;
         model.setCurrentTitle("First");
         QSignalSpy close(&model, &TutorialListModel::drawerCloseRequested);
         {
@@ -158,8 +172,8 @@ private Q_SLOTS:
 
     void drawerTapOnOtherRowClosesAndPushes()
     {
-        TutorialListModel model;
-        model.setNavigation(m_stack.get());
+        CheckedList list(m_stack.get());
+        TutorialListModel &model = list.model;
         model.setCurrentTitle("Second");
         QSignalSpy close(&model, &TutorialListModel::drawerCloseRequested);
         QTest::ignoreMessage(QtDebugMsg, "content drawer item 0 was tapped");
