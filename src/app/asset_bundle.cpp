@@ -45,17 +45,6 @@ LoadResult<QString> AssetBundle::readText(const QString &assetPath) const
     return LoadResult<QString>::success(std::move(text));
 }
 
-bool AssetBundle::readBytes(const QString &assetPath, QByteArray *bytes, QString *errorText) const
-{
-    LoadResult<QByteArray> read = this->read(assetPath);
-    if (!read.ok()) {
-        *errorText = read.errorText();
-        return false;
-    }
-    *bytes = std::move(read).value();
-    return true;
-}
-
 PendingResult *AssetBundle::loadText(const QString &assetPath)
 {
     if (PendingResult *cached = m_textCache.value(assetPath))

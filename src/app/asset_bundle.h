@@ -41,10 +41,6 @@ public:
     // The whole asset as UTF-8 text.
     LoadResult<QString> readText(const QString &assetPath) const;
 
-    // read() with an out-parameter for the bytes and one for the error text, the form the
-    // collection check reads the packaged assets in.
-    bool readBytes(const QString &assetPath, QByteArray *bytes, QString *errorText) const;
-
     // The asset as UTF-8 text, read on a later turn of the event loop. Cached per path for
     // the rest of the run: a second request for the same path gets the same result.
     Q_INVOKABLE PendingResult *loadText(const QString &assetPath);

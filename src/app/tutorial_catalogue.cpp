@@ -122,13 +122,6 @@ QString formatElapsed(qint64 microseconds)
         .arg(micros, 6, 10, QLatin1Char('0'));
 }
 
-QString appendEntries(const QString &text, qsizetype *length)
-{
-    const LoadResult<qsizetype> appended = TutorialCatalogue::instance()->appendEntries(text);
-    *length = appended.valueOr(0);
-    return appended.errorText();
-}
-
 } // namespace catalogue
 
 TutorialCatalogue::TutorialCatalogue(QList<TutorialInfo> entries, QObject *parent)

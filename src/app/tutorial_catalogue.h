@@ -51,9 +51,4 @@ inline constexpr auto assetPath = "assets/tutorials/tlist.json";
 // 15 ms is "0:00:00.015000".
 QString formatElapsed(qint64 microseconds);
 
-// TutorialCatalogue::instance()->appendEntries() with the fault as the returned text
-// (empty on success) and the number of elements in *length, the form the collection check
-// reads the catalogue in.
-QString appendEntries(const QString &text, qsizetype *length);
-
 } // namespace catalogue

@@ -28,17 +28,3 @@ inline constexpr qint64 kGifMaxDecodedBytes = qint64(512) * 1024 * 1024;
 // Decodes every frame of a GIF held in memory: the frames in order, or why the bytes are
 // not a GIF that can be shown. Pure and thread-safe: runs on worker threads.
 LoadResult<QList<GifFrame>> decodeGif(const QByteArray &bytes);
-
-// A decode seen as frames and error text side by side, the form the collection check
-// reads the packaged GIFs in; everything else uses the LoadResult.
-struct GifDecodeResult {
-    GifDecodeResult(const LoadResult<QList<GifFrame>> &decoded)
-        : frames(decoded.valueOr({})), errorText(decoded.errorText())
-    {
-    }
-
-    QList<GifFrame> frames; // empty on failure
-    QString errorText;      // empty on success
-
-    bool ok() const { return errorText.isEmpty(); }
-};

@@ -88,7 +88,7 @@ private Q_SLOTS:
         m_engine.reset(new QQmlApplicationEngine);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_engine->addImageProvider(QStringLiteral("asset"), new AssetImageProvider);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tesserine/Main.qml")));
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tesserine/app/Main.qml")));
         QCOMPARE(m_engine->rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         QVERIFY(window);

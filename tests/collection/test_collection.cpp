@@ -47,21 +47,19 @@ private:
 
     QByteArray asset(const QString &path)
     {
-        QByteArray bytes;
-        QString error;
-        if (!m_bundle.readBytes(path, &bytes, &error))
-            qWarning("%s", qPrintable(error));
-        return bytes;
+        const LoadResult<QByteArray> read = m_bundle.read(path);
+        if (!read.ok())
+            qWarning("%s", qPrintable(read.errorText()));
+        return read.valueOr({});
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        qsizetype length = 0;
-        const QString fault =
-            catalogue::appendEntries(QString::fromUtf8(asset(catalogue::assetPath)), &length);
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        QVERIFY(length >= 12);
+        const LoadResult<qsizetype> appended = TutorialCatalogue::instance()->appendEntries(
+            QString::fromUtf8(asset(catalogue::assetPath)));
+        QVERIFY2(appended.ok(), qPrintable(appended.errorText()));
+        QVERIFY(appended.value() >= 12);
     }
 
     void everyEntryHasItsCoverAndDocument()
@@ -116,21 +114,20 @@ private Q_SLOTS:
         for (const QJsonValue &value : manifest) {
             const QJsonObject gif = value.toObject();
             const QString path = gif.value(QLatin1String("path")).toString();
-            const GifDecodeResult decoded = decodeGif(asset(path));
-            QVERIFY2(decoded.ok(), qPrintable(path + ": " + decoded.errorText));
+            const LoadResult<QList<GifFrame>> decodedGif = decodeGif(asset(path));
+            QVERIFY2(decodedGif.ok(), qPrintable(path + ": " + decodedGif.errorText()));
+            const QList<GifFrame> &frames = decodedGif.value();
             const QJsonArray delays = gif.value(QLatin1String("delaysMs")).toArray();
-            QVERIFY2(decoded.frames.size() == gif.value(QLatin1String("frameCount")).toInt(),
+            QVERIFY2(frames.size() == gif.value(QLatin1String("frameCount")).toInt(),
                      qPrintable(path));
-            QVERIFY2(decoded.frames.size() == delays.size(), qPrintable(path));
-            QCOMPARE(decoded.frames.first().picture.width(),
-                     gif.value(QLatin1String("width")).toInt());
-            QCOMPARE(decoded.frames.first().picture.height(),
-                     gif.value(QLatin1String("height")).toInt());
+            QVERIFY2(frames.size() == delays.size(), qPrintable(path));
+            QCOMPARE(frames.first().picture.width(), gif.value(QLatin1String("width")).toInt());
+            QCOMPARE(frames.first().picture.height(), gif.value(QLatin1String("height")).toInt());
             for (qsizetype i = 0; i < delays.size(); ++i) {
                 // Delays of 10 ms or less are shown for 100 ms, as browsers do.
                 const int written = delays.at(i).toInt();
                 const qint64 expectedMs = written <= 10 ? 100 : written;
-                QCOMPARE(decoded.frames.at(i).duration.count(), expectedMs * 1000);
+                QCOMPARE(frames.at(i).duration.count(), expectedMs * 1000);
             }
         }
     }
