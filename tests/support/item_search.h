@@ -25,11 +25,19 @@ inline QList<QQuickItem *> findItems(QQuickItem *root,
     return found;
 }
 
-// The first visible item that matches, or nullptr.
+// The first visible item that matches, or nullptr. Stops at the first match.
 inline QQuickItem *findItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
 {
-    const QList<QQuickItem *> found = findItems(root, matches);
-    return found.isEmpty() ? nullptr : found.constFirst();
+    QList<QQuickItem *> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item || !item->isVisible())
+            continue;
+        if (matches(item))
+            return item;
+        pending << item->childItems();
+    }
+    return nullptr;
 }
 
 // The first visible item with this object name, or nullptr.
