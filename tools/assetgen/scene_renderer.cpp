@@ -265,6 +265,30 @@ bool SceneRenderer::run(const QJsonArray &ops, QString *error)
     return ok;
 }
 
+bool SceneRenderer::paint(QPainter &painter, const QJsonArray &ops, QString *error)
+{
+    for (const QJsonValue &v : ops) {
+        const QJsonObject op = v.toObject();
+        const QString kind = op.value(u"op").toString();
+        if (kind == u"pause")
+            continue; // timing only
+        if (kind == u"clear" || op.value(u"clear").toBool()) {
+            fail(QStringLiteral("a still picture cannot be cleared"));
+            break;
+        }
+        if (!isDrawingOp(kind) && kind != u"block") {
+            fail(QStringLiteral("unknown operation '%1'").arg(kind));
+            break;
+        }
+        paintOp(painter, op, 1.0);
+        if (!m_error.isEmpty())
+            break;
+    }
+    if (!m_error.isEmpty() && error)
+        *error = m_error;
+    return m_error.isEmpty();
+}
+
 bool SceneRenderer::runBlock(const QJsonArray &ops)
 {
     for (const QJsonValue &v : ops)

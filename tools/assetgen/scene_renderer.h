@@ -30,6 +30,11 @@ public:
     // Returns false and fills error on an unknown operation or malformed field.
     bool run(const QJsonArray &ops, QString *error);
 
+    // Draws the final picture of `ops` with `painter` instead of onto the canvas, and makes
+    // no frames: a vector copy of a still picture (the scalable icon). Returns false and
+    // fills error on an unknown operation or on clearing, which only a canvas can do.
+    bool paint(QPainter &painter, const QJsonArray &ops, QString *error);
+
     const std::vector<RenderedFrame> &frames() const { return m_frames; }
     QImage canvas() const;
 
