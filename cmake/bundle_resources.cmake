@@ -3,8 +3,9 @@
 #   :/assets/...     every file under assets/, addressed by its asset path
 #   :/fonts/...      the NotoSans family and the Material Icons font, taken from the
 #                    Debian font packages that tools/install-deps.sh installs
-#   :/licenses/...   the copyright files of the components the application ships or
-#                    links, taken from the installed Debian packages at configure time
+#   :/licenses/...   the application's own copyright file, then those of the components
+#                    it ships or links, taken from the installed Debian packages at
+#                    configure time
 
 set(TESSERINE_NOTO_DIR "/usr/share/fonts/truetype/noto" CACHE PATH "Folder of NotoSans-*.ttf")
 set(TESSERINE_MATERIAL_ICONS_FONT
@@ -60,8 +61,10 @@ function(tesserine_bundle_resources target)
     "Noto Sans|fonts-noto-core"
     "Noto Sans CJK|fonts-noto-cjk"
     "Material Icons|fonts-material-design-icons-iconfont")
-  set(index "")
-  set(license_files "")
+  # The application's own licences come first (cmake/debian_copyright.cmake).
+  configure_file("${TESSERINE_COPYRIGHT_FILE}" "${license_dir}/tesserine.txt" COPYONLY)
+  set(index "Tesserine|tesserine|tesserine.txt\n")
+  set(license_files "${license_dir}/tesserine.txt")
   foreach(component IN LISTS components)
     string(REPLACE "|" ";" parts "${component}")
     list(GET parts 0 name)
