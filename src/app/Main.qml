@@ -8,11 +8,13 @@ ApplicationWindow {
     width: 1280
     height: 800
     visible: true
-    title: "Tesserine"
+    title: windowTitle.text
     font.family: "NotoSans"
     Material.theme: Material.Light
     Material.primary: Material.Blue
     Material.accent: Material.Blue
+
+    WindowTitle { id: windowTitle }
 
     function openAboutDialog() {
         aboutDialog.open()

@@ -1,6 +1,10 @@
 # Application shell: start-up, asset bundle, catalogue, home page, scroll frame.
 set(APP_SOURCES
   app/app_log.h app/app_log.cpp
+  app/application_info.h app/application_info.cpp
+  app/application_icon.h app/application_icon.cpp
+  app/window_title.h app/window_title.cpp
+  app/window_geometry.h app/window_geometry.cpp
   app/pending_result.h app/pending_result.cpp
   app/asset_bundle.h app/asset_bundle.cpp
   app/tutorial_info.h app/tutorial_info.cpp
