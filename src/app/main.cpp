@@ -7,19 +7,46 @@
 #include <QTimer>
 
 #include "app_fonts.h"
+#include "app_log.h"
 #include "application_icon.h"
 #include "application_info.h"
 #include "asset_bundle.h"
 #include "asset_image_provider.h"
+#include "command_line.h"
 #include "fetch_gif.h"
+#include "start_tutorial.h"
 #include "window_geometry.h"
 
 Q_IMPORT_QML_PLUGIN(TesserinePlugin)
 
+namespace
+{
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     ApplicationInfo::apply();
+    // --help and --version are answered without a GUI, so that they work with no display.
+    if (CommandLine::asksForTextOnly(argumentsOf(argc, argv))) {
+        QCoreApplication app(argc, argv);
+        return CommandLine::parse(QCoreApplication::arguments()).report();
+    }
+
     QGuiApplication app(argc, argv);
+    // Parsed again: the application has taken Qt's own options out of the arguments.
+    const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
+    if (commandLine.action() != CommandLine::Action::OpenWindow)
+        return commandLine.report();
+
     QGuiApplication::setWindowIcon(applicationIcon());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -41,11 +68,24 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tesserine/app/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    QObject *root = engine.rootObjects().constFirst();
 
     // The minimum window size is asked for once, after start-up, and nothing waits for it.
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
+    if (auto *window = qobject_cast<QQuickWindow *>(root)) {
         QTimer::singleShot(0, window,
                            [window] { window->setMinimumSize(window_geometry::minimumSize); });
+    }
+
+    // A tutorial number can be checked only against the loaded catalogue; one it does not
+    // have ends the run as a mistyped command line does.
+    StartTutorial start(commandLine.tutorialNumber());
+    if (commandLine.tutorialNumber() > 0) {
+        QObject::connect(&start, &StartTutorial::failed, &app,
+                         [&commandLine](const QString &message) {
+                             QCoreApplication::exit(commandLine.rejected(message).report());
+                         });
+        if (!start.followHomePage(root))
+            qCWarning(appLog, "no home page: the tutorial number is ignored");
     }
     return app.exec();
 }

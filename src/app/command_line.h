@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks for: the help, the version, or the window, optionally opened
+// on one tutorial ("tesserine 6"). Only the number's form is checked here; whether the
+// catalogue has that tutorial is known once it has loaded (StartTutorial).
+class CommandLine
+{
+public:
+    enum class Action { OpenWindow, PrintHelp, PrintVersion, Fail };
+
+    // `arguments` as QCoreApplication::arguments() gives them, the program first.
+    static CommandLine parse(const QStringList &arguments);
+
+    // Whether the arguments ask for --help or --version. Qt's own options (such as
+    // "-platform offscreen") are not known yet at that point and are passed over, so that
+    // this can be asked before any application object, and so any display, exists.
+    static bool asksForTextOnly(const QStringList &arguments);
+
+    Action action() const { return m_action; }
+    // The tutorial to open, counted from 1 as the home page numbers them; 0 for none.
+    int tutorialNumber() const { return m_tutorialNumber; }
+    // The help or version text (for standard output), or the error (for standard error).
+    QString text() const { return m_text; }
+
+    // The same command line, found wanting for `reason` once more is known (a tutorial
+    // number the catalogue does not have).
+    CommandLine rejected(const QString &reason) const;
+
+    // Prints the text where it belongs and returns the process's exit code: 0 after the
+    // help or the version, 2 after an error.
+    int report() const;
+
+private:
+    QString m_program; // as it was run, for the error's prefix
+    Action m_action = Action::OpenWindow;
+    int m_tutorialNumber = 0;
+    QString m_text;
+};
