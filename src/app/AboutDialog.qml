@@ -41,16 +41,20 @@ Dialog {
         }
     }
 
+    // Buttons name themselves by their text only when a screen reader already runs as they
+    // are made; named here, they are named for one that starts later too.
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
         Button {
             text: "VIEW LICENSES"
             flat: true
+            Accessible.name: text
             onClicked: dialog.viewLicensesRequested()
         }
         Button {
             text: "CLOSE"
             flat: true
+            Accessible.name: text
             onClicked: dialog.close()
         }
     }

@@ -3,8 +3,8 @@ import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Tesserine.Common
 
-// A title-bar button showing one Material icon; `tip` becomes its tooltip when set. Its
-// accessible name is `name`, or the tooltip: never the icon font's private-use character.
+// A title-bar button showing one Material icon, named by its tooltip `tip`. Its accessible
+// name is `name`, the tooltip unless set: never the icon font's private-use character.
 ToolButton {
     id: button
     property string iconText: ""

@@ -37,7 +37,7 @@ Popup {
                 anchors.fill: parent
                 IconToolButton {
                     iconText: Icons.arrowBack
-                    name: "Back"
+                    tip: "Back"
                     onClicked: page.close()
                 }
                 Label {
@@ -101,6 +101,7 @@ Popup {
                                 objectName: "licenseRow"
                                 width: parent.width
                                 text: entry.name
+                                Accessible.name: entry.name
                                 leftPadding: 16
                                 rightPadding: 16
                                 // Delegates take no focus by default; these rows are
@@ -133,6 +134,7 @@ Popup {
                                     Label {
                                         text: Icons.expandMore
                                         font.family: Icons.family
+                                        Accessible.ignored: true // decoration
                                         font.pixelSize: 24
                                         opacity: 0.6
                                         rotation: entry.unfolded ? 180 : 0

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import Tesserine
+import Tesserine.Common
 
 ApplicationWindow {
     id: window
@@ -11,8 +12,8 @@ ApplicationWindow {
     title: windowTitle.text
     font.family: "NotoSans"
     Material.theme: Material.Light
-    Material.primary: Material.Blue
-    Material.accent: Material.Blue
+    Material.primary: Theme.brand
+    Material.accent: Theme.brand
 
     WindowTitle { id: windowTitle }
 

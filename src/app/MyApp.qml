@@ -8,6 +8,7 @@ import Tesserine.Common
 Page {
     id: page
     signal aboutRequested()
+    Accessible.name: "首页"
 
     MyAppState { id: state }
 

@@ -12,6 +12,7 @@ Item {
     required property int index
     required property string label
     required property string coverPath
+    required property string desc
     signal tapped()
 
     transform: Translate { id: slide; y: 0 }
@@ -34,6 +35,8 @@ Item {
         anchors.margins: 1 + 4 // the cell's own inset, then the card's default margin
         hoverEnabled: true
         onClicked: cell.tapped()
+        Accessible.name: cell.label
+        Accessible.description: cell.desc
 
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 

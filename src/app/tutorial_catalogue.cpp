@@ -102,7 +102,7 @@ LoadResult<qsizetype> readEntries(const QString &text, QList<TutorialInfo> &entr
 
         entries.append(TutorialInfo{
             coverPath, title.isString() ? title.toString() : fallbackTitle(content.toString()),
-            markdownPath});
+            markdownPath, desc.toString()});
     }
     return Result::success(elements.size());
 }

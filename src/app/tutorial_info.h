@@ -8,6 +8,9 @@ struct TutorialInfo {
     QString coverPath;    // "content" + "/cover.jpg"
     QString title;        // exactly as in the catalogue
     QString markdownPath; // "content" + "/t.md"
+    // One sentence on what it teaches; may be empty. Defaulted, so that an entry may be
+    // written with the first three alone.
+    QString desc = {};
 
     friend bool operator==(const TutorialInfo &, const TutorialInfo &) = default;
 };

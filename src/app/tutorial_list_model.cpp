@@ -52,6 +52,8 @@ QVariant TutorialListModel::data(const QModelIndex &index, int role) const
         return info.markdownPath;
     case IsCurrentRole:
         return info.title == m_currentTitle;
+    case DescRole:
+        return info.desc;
     default:
         return {};
     }
@@ -68,11 +70,9 @@ int TutorialListModel::firstCurrentRow() const
 
 QHash<int, QByteArray> TutorialListModel::roleNames() const
 {
-    return {{TitleRole, "title"},
-            {LabelRole, "label"},
-            {CoverPathRole, "coverPath"},
-            {MarkdownPathRole, "markdownPath"},
-            {IsCurrentRole, "isCurrent"}};
+    return {{TitleRole, "title"},         {LabelRole, "label"},
+            {CoverPathRole, "coverPath"}, {MarkdownPathRole, "markdownPath"},
+            {IsCurrentRole, "isCurrent"}, {DescRole, "desc"}};
 }
 
 void TutorialListModel::setCurrentTitle(const QString &title)

@@ -29,6 +29,7 @@ public:
         CoverPathRole,
         MarkdownPathRole,
         IsCurrentRole,
+        DescRole,
     };
 
     explicit TutorialListModel(QObject *parent = nullptr);

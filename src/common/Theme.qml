@@ -3,6 +3,10 @@ import QtQuick
 
 // The colours the views use beside the Material theme's own, named by their role.
 QtObject {
+    // The title bars, links, the current drawer row and the controls' accents: Material
+    // Blue 800. White text on it, and it as text on the page, reach 5.5 : 1 and more; the
+    // Blue 500 of Material's palette reaches only 3 : 1.
+    readonly property color brand: "#1565C0"
     // Secondary text on a light page: black at 54 %.
     readonly property color secondaryText: "#8A000000"
     // The copy dialog's buttons.

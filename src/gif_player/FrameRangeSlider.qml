@@ -21,6 +21,7 @@ RangeSlider {
     padding: 8
     implicitWidth: 120
     implicitHeight: 30
+    Accessible.name: "帧范围"
 
     // Where the two value labels part when the thumbs are too close for each label to be
     // centred over its own: the midpoint between the thumbs.
@@ -51,6 +52,10 @@ RangeSlider {
     component Thumb: Item {
         id: thumb
         required property var node // the RangeSliderNode this thumb moves
+        required property string name
+
+        Accessible.role: Accessible.Slider
+        Accessible.name: name + ": " + Math.trunc(node.value)
 
         x: control.leftPadding + node.visualPosition * control.availableWidth - width / 2
         y: control.topPadding + (control.availableHeight - height) / 2
@@ -95,6 +100,6 @@ RangeSlider {
         }
     }
 
-    first.handle: Thumb { objectName: "firstThumb"; node: control.first }
-    second.handle: Thumb { objectName: "secondThumb"; node: control.second }
+    first.handle: Thumb { objectName: "firstThumb"; node: control.first; name: "起始帧" }
+    second.handle: Thumb { objectName: "secondThumb"; node: control.second; name: "结束帧" }
 }

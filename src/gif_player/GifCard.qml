@@ -48,6 +48,8 @@ Item {
                 visible: status === GifImage.Succeeded
                 width: implicitWidth * pictureArea.fit
                 height: implicitHeight * pictureArea.fit
+                Accessible.role: Accessible.Animation
+                Accessible.name: card.cardState.pictureName
                 onFetchCompleted: (frameCount) => card.cardState.onFetchCompleted(frameCount)
             }
             LoadingPlaceholder {
@@ -165,6 +167,19 @@ Item {
                                 ]
                                 currentIndex: card.cardState.speed === 2 ? 0 : card.cardState.speed === 0.5 ? 2 : 1
                                 onActivated: card.cardState.setSpeedChoice(currentValue)
+                                Accessible.name: "播放速度: " + displayText
+                                // The chosen speed as plain text, as the style's text field
+                                // lays it out: that field, never editable here, would be an
+                                // unnamed edit box to a screen reader, which hears the
+                                // speed in the box's name instead.
+                                contentItem: Label {
+                                    padding: 6
+                                    leftPadding: 12
+                                    text: speedBox.displayText
+                                    font: speedBox.font
+                                    verticalAlignment: Text.AlignVCenter
+                                    Accessible.ignored: true
+                                }
                                 ToolTip.visible: hovered
                                 ToolTip.text: "播放速度"
                                 // The platform's press-and-hold interval, as tooltips usually wait.

@@ -18,6 +18,9 @@ Rectangle {
     border.width: 2
     border.color: Theme.outline
     color: "transparent"
+    // One piece of text to assistive tools, without the padding spaces.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label.text.trim()
 
     Label {
         id: bodyText
@@ -27,6 +30,7 @@ Rectangle {
     Label {
         id: label
         objectName: "gifTextBoxLabel"
+        Accessible.ignored: true
         anchors.centerIn: parent
         font.pixelSize: Math.round(box.bodyPixelSize * 1.2)
         color: Material.foreground

@@ -26,6 +26,8 @@ GifCardState::GifCardState(FrameScheduler *scheduler, QObject *parent)
     : QObject(parent), m_controller(new GifController2(scheduler, this))
 {
     m_controller->addListener(listenerIdentity());
+    connect(this, &GifCardState::currentFrameChanged, this, &GifCardState::pictureNameChanged);
+    connect(this, &GifCardState::frameCountChanged, this, &GifCardState::pictureNameChanged);
 }
 
 GifCardState::~GifCardState()
@@ -52,6 +54,13 @@ QString GifCardState::rangeText() const
 QString GifCardState::currentFrameText() const
 {
     return QStringLiteral(" 当前：%1 ").arg(qint64(std::trunc(m_currentFrame)));
+}
+
+QString GifCardState::pictureName() const
+{
+    return QStringLiteral("animation, frame %1 of %2")
+        .arg(qint64(std::trunc(m_currentFrame)))
+        .arg(m_frameCount);
 }
 
 void GifCardState::onControllerStep()

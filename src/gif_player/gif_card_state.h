@@ -38,6 +38,8 @@ class GifCardState : public QObject
     Q_PROPERTY(QString rangeText READ rangeText NOTIFY frameRangeChanged)
     /// The current-frame box's text, " 当前：n ".
     Q_PROPERTY(QString currentFrameText READ currentFrameText NOTIFY currentFrameChanged)
+    /// What the picture shows, as assistive tools name it: "animation, frame n of m".
+    Q_PROPERTY(QString pictureName READ pictureName NOTIFY pictureNameChanged)
 
 public:
     // The controller runs on the application's scheduler.
@@ -54,6 +56,7 @@ public:
     bool isAttached() const { return m_attached; }
     QString rangeText() const;
     QString currentFrameText() const;
+    QString pictureName() const;
 
 public Q_SLOTS:
     // Plays once from the frame on screen to the range's end; from the range's start when
@@ -79,6 +82,7 @@ Q_SIGNALS:
     void frameCountChanged();
     void speedChanged();
     void attachedChanged();
+    void pictureNameChanged();
 
 private:
     GifListener listenerIdentity();

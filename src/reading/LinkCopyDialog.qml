@@ -32,12 +32,14 @@ Dialog {
         wrapMode: Text.WrapAnywhere
     }
 
+    // Named here, not only by their text: see AboutDialog.
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
         Button {
             objectName: "copyDialogCancel"
             text: "取消"
             flat: true
+            Accessible.name: text
             Material.foreground: Theme.dialogAction
             onClicked: dialog.cancelRequested()
         }
@@ -45,6 +47,7 @@ Dialog {
             objectName: "copyDialogCopy"
             text: "复制到剪切板"
             flat: true
+            Accessible.name: text
             Material.foreground: Theme.dialogAction
             onClicked: dialog.copyRequested()
         }

@@ -11,6 +11,7 @@ Page {
     id: page
     required property string markdownPath
     signal aboutRequested()
+    Accessible.name: title
 
     // Written while the page's own bindings are set up, before any of its content is built:
     // a document already read is shown during the page's creation, and its lines follow.
@@ -30,19 +31,19 @@ Page {
                 IconToolButton {
                     objectName: "backButton"
                     iconText: Icons.arrowBack
-                    name: "返回"
+                    tip: "返回"
                     onClicked: Navigation.pop()
                 }
                 IconToolButton {
                     objectName: "menuButton"
                     iconText: Icons.menu
-                    name: "教程列表"
+                    tip: "教程列表"
                     onClicked: drawer.open()
                 }
                 IconToolButton {
                     objectName: "homeButton"
                     iconText: Icons.home
-                    name: "首页"
+                    tip: "首页"
                     onClicked: Navigation.popToHome()
                 }
             }

@@ -74,6 +74,7 @@ Drawer {
                     id: rowButton
                     objectName: "drawerRow"
                     Accessible.name: row.label
+                    Accessible.description: row.isCurrent ? "当前教程" : ""
                     width: parent.width
                     height: 48
                     // Rows are the drawer's controls: Tab reaches them, Return or Space
@@ -106,6 +107,7 @@ Drawer {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: Icons.arrowRight
                                 font.family: Icons.family
+                                Accessible.ignored: true // the row's description says it
                                 font.pixelSize: 36
                                 color: Material.accentColor
                             }

@@ -45,7 +45,8 @@ struct MarkdownStyleSheet {
 struct MarkdownTheme {
     QFont font;
     QColor textColor = QColor(0, 0, 0, 0xDD);
-    QColor linkColor = QColor(0xFF2196F3);
+    // Material Blue 800, the theme's brand colour (Theme.brand): 5.5 : 1 on the page.
+    QColor linkColor = QColor(0xFF1565C0);
     bool dark = false;
 
     friend bool operator==(const MarkdownTheme &, const MarkdownTheme &) = default;

@@ -39,28 +39,29 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QStringList>("coverPaths");
         QTest::addColumn<QStringList>("markdownPaths");
+        QTest::addColumn<QStringList>("descs");
 
         QTest::newRow("empty list")
-            << QByteArray("[]") << QStringList() << QStringList() << QStringList();
+            << QByteArray("[]") << QStringList() << QStringList() << QStringList() << QStringList();
         QTest::newRow("extra members ignored")
             << QByteArray(R"([{"content":"assets/t/a","title":"甲","desc":"d","extra":[1,{}]}])")
             << QStringList{"甲"} << QStringList{"assets/t/a/cover.jpg"}
-            << QStringList{"assets/t/a/t.md"};
+            << QStringList{"assets/t/a/t.md"} << QStringList{"d"};
         QTest::newRow("trailing slash kept, doubled")
             << QByteArray(R"([{"content":"assets/t/a/","title":"A","desc":""}])")
             << QStringList{"A"} << QStringList{"assets/t/a//cover.jpg"}
-            << QStringList{"assets/t/a//t.md"};
+            << QStringList{"assets/t/a//t.md"} << QStringList{""};
         QTest::newRow("duplicate titles both kept")
             << QByteArray(
                    R"([{"content":"x","title":"Same","desc":""},{"content":"y","title":"Same","desc":""}])")
             << QStringList{"Same", "Same"} << QStringList{"x/cover.jpg", "y/cover.jpg"}
-            << QStringList{"x/t.md", "y/t.md"};
-        QTest::newRow("missing or null title shown as folder name")
+            << QStringList{"x/t.md", "y/t.md"} << QStringList{"", ""};
+        QTest::newRow("missing or null title shown as folder name, null desc as none")
             << QByteArray(
                    R"([{"content":"assets/tutorials/01-lines","desc":"d"},{"content":"b/c","title":null,"desc":null}])")
             << QStringList{"01-lines", "c"}
             << QStringList{"assets/tutorials/01-lines/cover.jpg", "b/c/cover.jpg"}
-            << QStringList{"assets/tutorials/01-lines/t.md", "b/c/t.md"};
+            << QStringList{"assets/tutorials/01-lines/t.md", "b/c/t.md"} << QStringList{"d", ""};
     }
 
     void loadsEntriesInOrder()
@@ -69,6 +70,7 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         QFETCH(QStringList, coverPaths);
         QFETCH(QStringList, markdownPaths);
+        QFETCH(QStringList, descs);
 
         QTest::ignoreMessage(QtDebugMsg, "loading assets/tutorials/tlist.json ");
         QTest::ignoreMessage(
@@ -78,15 +80,17 @@ private Q_SLOTS:
                     .arg(titles.size())));
         PendingResult *result = load(json);
         QCOMPARE(result->status(), PendingResult::Succeeded);
-        QStringList gotTitles, gotCovers, gotMarkdown;
+        QStringList gotTitles, gotCovers, gotMarkdown, gotDescs;
         for (const TutorialInfo &info : m_fixture.catalogue->entries()) {
             gotTitles << info.title;
             gotCovers << info.coverPath;
             gotMarkdown << info.markdownPath;
+            gotDescs << info.desc;
         }
         QCOMPARE(gotTitles, titles);
         QCOMPARE(gotCovers, coverPaths);
         QCOMPARE(gotMarkdown, markdownPaths);
+        QCOMPARE(gotDescs, descs);
         QCOMPARE(m_changes, titles.isEmpty() ? 0 : 1); // announced once, when anything came
     }
 

@@ -3,7 +3,9 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
+#include "accessibility_walk.h"
 #include "app_fonts.h"
 #include "fetch_gif.h"
 #include "fixture_assets.h"
@@ -177,6 +179,47 @@ private Q_SLOTS:
         QCOMPARE(m_clock.pendingCount(), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!controller);
+    }
+    // A screen reader meets the card's controls by name, never by an icon, and hears the
+    // picture, the speed and the frame numbers change.
+    void namesEveryControlForAssistiveTools()
+    {
+        QQuickWindow window;
+        window.resize(700, 500);
+        auto card = makeCard(QStringLiteral("three_frames.gif"));
+        QVERIFY(card);
+        card->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *state = card->property("cardState").value<GifCardState *>();
+        QTRY_COMPARE(state->frameCount(), 3);
+        state->pause();
+
+        QList<AccessibleElement> found = accessibility::elementsOf(&window);
+        QVERIFY2(accessibility::faultsOf(found).isEmpty(),
+                 qPrintable(accessibility::faultsOf(found).join(QLatin1Char('\n'))));
+        using accessibility::find;
+        for (const char *button : {"播放", "暂停", "循环", "上一帧", "下一帧"})
+            QVERIFY2(find(found, QAccessible::Button, QString::fromUtf8(button)), button);
+        QVERIFY(find(found, QAccessible::ComboBox, QStringLiteral("播放速度: 正常")));
+        QVERIFY(find(found, QAccessible::Slider, QStringLiteral("帧范围")));
+        QVERIFY(find(found, QAccessible::Slider, QStringLiteral("起始帧: 1")));
+        QVERIFY(find(found, QAccessible::Slider, QStringLiteral("结束帧: 3")));
+        QVERIFY(find(found, QAccessible::StaticText, QStringLiteral("范围：1~3")));
+        QVERIFY(find(found, QAccessible::StaticText, QStringLiteral("当前：1")));
+        QVERIFY(find(found, QAccessible::Animation, QStringLiteral("animation, frame 1 of 3")));
+
+        state->nextFrame();
+        state->setSpeedChoice(2);
+        state->setRange(2, 3);
+        QTRY_VERIFY(find(accessibility::elementsOf(&window), QAccessible::ComboBox,
+                         QStringLiteral("播放速度: 2倍")));
+        found = accessibility::elementsOf(&window);
+        QVERIFY(find(found, QAccessible::Animation, QStringLiteral("animation, frame 2 of 3")));
+        QVERIFY(find(found, QAccessible::StaticText, QStringLiteral("当前：2")));
+        QVERIFY(find(found, QAccessible::Slider, QStringLiteral("起始帧: 2")));
+        QVERIFY2(accessibility::faultsOf(found).isEmpty(),
+                 qPrintable(accessibility::faultsOf(found).join(QLatin1Char('\n'))));
     }
 };
 
