@@ -16,6 +16,7 @@ packages=(
   libgif-dev libbenchmark-dev
   fonts-noto-core fonts-noto-cjk fonts-material-design-icons-iconfont fonts-dejavu-core
   xvfb xauth xdotool imagemagick
+  desktop-file-utils appstream dpkg-dev file lintian
 )
 
 missing=()
