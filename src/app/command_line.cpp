@@ -37,11 +37,13 @@ struct Parser {
 
 } // namespace
 
-bool CommandLine::asksForTextOnly(const QStringList &arguments)
+bool CommandLine::needsNoWindow(const QStringList &arguments)
 {
     Parser p;
-    p.parser.parse(arguments); // unknown options, Qt's among them, are passed over here
-    return p.asksForHelp() || p.parser.isSet(p.version);
+    const bool everyOptionKnown = p.parser.parse(arguments);
+    if (p.asksForHelp() || p.parser.isSet(p.version))
+        return true;
+    return everyOptionKnown && parse(arguments).action() == Action::Fail;
 }
 
 CommandLine CommandLine::parse(const QStringList &arguments)

@@ -14,10 +14,12 @@ public:
     // `arguments` as QCoreApplication::arguments() gives them, the program first.
     static CommandLine parse(const QStringList &arguments);
 
-    // Whether the arguments ask for --help or --version. Qt's own options (such as
-    // "-platform offscreen") are not known yet at that point and are passed over, so that
-    // this can be asked before any application object, and so any display, exists.
-    static bool asksForTextOnly(const QStringList &arguments);
+    // Whether the arguments can be answered without a window, and so without a display:
+    // --help, --version, or a malformed tutorial number. Asked before any application
+    // object exists, when Qt's own options (such as "-platform offscreen") are still among
+    // the arguments and unknown here: they never hide --help or --version, but with one
+    // of them present the rest is judged only once the application has taken it out.
+    static bool needsNoWindow(const QStringList &arguments);
 
     Action action() const { return m_action; }
     // The tutorial to open, counted from 1 as the home page numbers them; 0 for none.

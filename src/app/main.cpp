@@ -35,8 +35,9 @@ QStringList argumentsOf(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     ApplicationInfo::apply();
-    // --help and --version are answered without a GUI, so that they work with no display.
-    if (CommandLine::asksForTextOnly(argumentsOf(argc, argv))) {
+    // --help, --version and a malformed number are answered without a GUI, so that they
+    // work with no display.
+    if (CommandLine::needsNoWindow(argumentsOf(argc, argv))) {
         QCoreApplication app(argc, argv);
         return CommandLine::parse(QCoreApplication::arguments()).report();
     }

@@ -66,26 +66,31 @@ private Q_SLOTS:
     }
 
     // Before the application object exists Qt's own options are still in the arguments:
-    // they must neither hide --help or --version nor be taken for them.
-    void findsHelpAndVersionAmongQtOptions_data()
+    // they must neither hide --help or --version nor be taken for them, and the value of
+    // one must not be judged as a tutorial number.
+    void knowsWhatNeedsNoWindowAmongQtOptions_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("textOnly");
+        QTest::addColumn<bool>("noWindow");
         QTest::newRow("--version after -platform")
             << QStringList{"-platform", "offscreen", "--version"} << true;
         QTest::newRow("-h after -display") << QStringList{"-display", ":1", "-h"} << true;
+        QTest::newRow("a word for a number") << QStringList{"six"} << true;
+        QTest::newRow("two numbers") << QStringList{"1", "2"} << true;
         QTest::newRow("-platformtheme holds an h") << QStringList{"-platformtheme", "x"} << false;
         QTest::newRow("-reverse holds a v") << QStringList{"-reverse", "3"} << false;
+        QTest::newRow("a Qt option's value is no number")
+            << QStringList{"-platform", "offscreen"} << false;
         QTest::newRow("a tutorial number") << QStringList{"3"} << false;
         QTest::newRow("nothing") << QStringList{} << false;
     }
 
-    void findsHelpAndVersionAmongQtOptions()
+    void knowsWhatNeedsNoWindowAmongQtOptions()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(bool, textOnly);
-        QCOMPARE(CommandLine::asksForTextOnly(QStringList{QStringLiteral("tesserine")} + arguments),
-                 textOnly);
+        QFETCH(bool, noWindow);
+        QCOMPARE(CommandLine::needsNoWindow(QStringList{QStringLiteral("tesserine")} + arguments),
+                 noWindow);
     }
 
     void aNumberTheCatalogueLacksIsRejectedLater()

@@ -74,28 +74,33 @@ private Q_SLOTS:
     void badCommandLinesFailWithTheReason_data()
     {
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("display");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a word") << QStringList{"six"}
+        QTest::newRow("a word") << QStringList{"six"} << true
                                 << "tesserine: \"six\" is not a tutorial number: tutorials are "
                                    "numbered from 1.";
-        QTest::newRow("zero") << QStringList{"0"}
+        QTest::newRow("a word, with no display")
+            << QStringList{"six"} << false
+            << "tesserine: \"six\" is not a tutorial number: tutorials are numbered from 1.";
+        QTest::newRow("zero") << QStringList{"0"} << true
                               << "tesserine: \"0\" is not a tutorial number: tutorials are "
                                  "numbered from 1.";
-        QTest::newRow("two numbers")
-            << QStringList{"2", "3"} << "tesserine: Give at most one tutorial number, not 2: 2 3.";
+        QTest::newRow("two numbers") << QStringList{"2", "3"} << true
+                                     << "tesserine: Give at most one tutorial number, not 2: 2 3.";
         QTest::newRow("an unknown option")
-            << QStringList{"--tutorial=3"} << "tesserine: Unknown option 'tutorial'.";
+            << QStringList{"--tutorial=3"} << true << "tesserine: Unknown option 'tutorial'.";
         // Known only once the catalogue has loaded.
         QTest::newRow("past the last tutorial")
-            << QStringList{"14"}
+            << QStringList{"14"} << true
             << "tesserine: There is no tutorial 14: the tutorials are numbered 1 to 13.";
     }
 
     void badCommandLinesFailWithTheReason()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(bool, display);
         QFETCH(QString, message);
-        const Run result = run(arguments);
+        const Run result = run(arguments, display);
         QCOMPARE(result.exitCode, 2);
         QCOMPARE(result.out, QString());
         // Qt may add its own lines about the environment; the reason is one line of its own.
