@@ -17,6 +17,7 @@
 #include "item_search.h"
 #include "navigation_stack.h"
 #include "qml_errors.h"
+#include "tutorial_catalogue.h"
 #include "tutorial_info.h"
 
 Q_IMPORT_QML_PLUGIN(TesserinePlugin)
@@ -62,6 +63,8 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
     std::unique_ptr<AssetBundle> m_bundle;
+    std::unique_ptr<GifAssetSource> m_gifAssets;
+    std::unique_ptr<TutorialCatalogue> m_catalogue;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 
@@ -108,17 +111,20 @@ private Q_SLOTS:
     {
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));
         m_bundle.reset(new AssetBundle(QStringLiteral(TESSERINE_SOURCE_DIR)));
-        AssetBundle::setDefaultBundle(m_bundle.get());
+        AssetBundle::setInstance(m_bundle.get());
         AssetBundle *bundle = m_bundle.get();
-        setGifAssetReader([bundle](const QString &path, QByteArray *bytes, QString *errorText) {
-            return bundle->readBytes(path, bytes, errorText);
-        });
+        m_gifAssets.reset(
+            new GifAssetSource([bundle](const QString &path) { return bundle->read(path); }));
+        GifAssetSource::setInstance(m_gifAssets.get());
     }
 
     void init()
     {
         failOnQmlErrors();
-        tuts().clear();
+        // Each test loads the catalogue into a catalogue of its own.
+        TutorialCatalogue::setInstance(nullptr);
+        m_catalogue.reset(new TutorialCatalogue);
+        TutorialCatalogue::setInstance(m_catalogue.get());
         m_engine.reset(new QQmlApplicationEngine);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_engine->addImageProvider(QStringLiteral("asset"), new AssetImageProvider);
@@ -139,8 +145,9 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        setGifAssetReader({});
-        AssetBundle::setDefaultBundle(nullptr);
+        GifAssetSource::setInstance(nullptr);
+        TutorialCatalogue::setInstance(nullptr);
+        AssetBundle::setInstance(nullptr);
     }
 
     void homePageNamesEveryControl()

@@ -32,7 +32,7 @@ class TestStartTutorial : public QObject
     QQuickWindow *showMainWindow(const QByteArray &catalogue)
     {
         m_fixture.reset(catalogue);
-        AssetBundle::setDefaultBundle(m_fixture.bundle.get());
+        AssetBundle::setInstance(m_fixture.bundle.get());
         m_engine.reset(new QQmlApplicationEngine);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tesserine/app/Main.qml")));
@@ -51,7 +51,7 @@ private Q_SLOTS:
     {
         m_engine.reset();
         NavigationStack::instance()->popToHome();
-        AssetBundle::setDefaultBundle(nullptr);
+        AssetBundle::setInstance(nullptr);
     }
 
     void opensTheTutorialOnceTheCatalogueIsIn_data()

@@ -116,7 +116,9 @@ private Q_SLOTS:
         QFile file(QStringLiteral(TESSERINE_COPYRIGHT_FILE));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
-        QCOMPARE(copyright::licenseNames(text), (QStringList{"MIT", "CC-BY-SA-4.0", "CC0-1.0"}));
+        const LoadResult<QStringList> names = copyright::licenseNames(text);
+        QVERIFY2(names.ok(), qPrintable(names.errorText()));
+        QCOMPARE(names.value(), (QStringList{"MIT", "CC-BY-SA-4.0", "CC0-1.0"}));
         QVERIFY(text.contains(QLatin1String("\n Permission is hereby granted, free of charge,")));
         QVERIFY(text.contains(QLatin1String("\n Section 1 -- Definitions.\n")));
         QVERIFY(!text.contains(QLatin1String("\n\n\n"))); // no paragraph cut short
