@@ -34,7 +34,10 @@ bool hasType(cmark_node *node, const char *typeName)
 class Renderer
 {
 public:
-    explicit Renderer(const MarkdownStyleSheet &sheet) : m_sheet(sheet), m_blocks(sheet) {}
+    Renderer(const MarkdownStyleSheet &sheet, const MarkdownLog &log)
+        : m_sheet(sheet), m_log(log), m_blocks(sheet)
+    {
+    }
 
     MarkdownRendering run(cmark_node *root);
 
@@ -62,7 +65,10 @@ private:
     void pushFormat(void (*change)(QTextCharFormat &));
     void popFormat();
 
+    void log(const QString &line) const;
+
     const MarkdownStyleSheet &m_sheet;
+    const MarkdownLog &m_log;
     MarkdownBlockWriter m_blocks;
     QList<MarkdownLink> m_links;
 
@@ -308,8 +314,8 @@ void Renderer::addPicture(cmark_node *image)
     const QString path = markdownPicturePath(QString::fromUtf8(cmark_node_get_url(image)));
     const QString title = QString::fromUtf8(cmark_node_get_title(image));
     const QString alt = extractTextFromElement(image).value_or(QString());
-    log_debug(QStringLiteral("build markdown img ") + path + QStringLiteral(", ") +
-              nullable(title, !title.isEmpty()) + QStringLiteral(", ") + alt);
+    log(QStringLiteral("build markdown img ") + path + QStringLiteral(", ") +
+        nullable(title, !title.isEmpty()) + QStringLiteral(", ") + alt);
     const MarkdownPicture picture{path, isGifPicturePath(path)};
     // Rich text cannot hold a view inside a table cell or in place of a link's text: such
     // pictures follow their table or their paragraph.
@@ -326,8 +332,8 @@ void Renderer::addLink(cmark_node *link)
         return;
     const QString href = QString::fromUtf8(cmark_node_get_url(link));
     const QString title = QString::fromUtf8(cmark_node_get_title(link));
-    log_debug(QStringLiteral("found element ") + *text + QStringLiteral(", ") + href +
-              QStringLiteral(", ") + title);
+    log(QStringLiteral("found element ") + *text + QStringLiteral(", ") + href +
+        QStringLiteral(", ") + title);
     QTextCharFormat format = charFormatOf(m_sheet, m_sheet.link);
     format.setAnchor(true);
     format.setAnchorHref(markdownLinkAnchor(m_links.size()));
@@ -369,6 +375,14 @@ void Renderer::insertText(const QString &text)
     m_blocks.insertText(text, m_formats.back());
 }
 
+void Renderer::log(const QString &line) const
+{
+    if (m_log)
+        m_log(line);
+    else
+        log_debug(line);
+}
+
 void Renderer::pushFormat(void (*change)(QTextCharFormat &))
 {
     QTextCharFormat format = m_formats.empty() ? QTextCharFormat() : m_formats.back();
@@ -384,10 +398,11 @@ void Renderer::popFormat()
 
 } // namespace
 
-MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet)
+MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet,
+                                 const MarkdownLog &log)
 {
     const CmarkDocument document(markdown.toUtf8());
-    return Renderer(sheet).run(document.root());
+    return Renderer(sheet, log).run(document.root());
 }
 
 QString markdownLinkAnchor(qsizetype index)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QTextDocument>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,12 +44,18 @@ struct MarkdownRendering {
     QList<MarkdownLink> links;
 };
 
+// Where the lines a rendering logs go (a picture and a link each write one, in document
+// order): the process-wide log unless the caller keeps them, as a build off the UI thread
+// does to write them once its result is applied.
+using MarkdownLog = std::function<void(const QString &line)>;
+
 // Parses `markdown` as GitHub Flavored Markdown (tables, strikethrough, extended autolinks,
 // task-list items) and lays it out as rich text with the given typography. Raw HTML is
 // shown as its text. The document is walked without recursion and nesting is drawn only a
 // few levels deep, so hostile documents cost time in proportion to their size and never
 // exhaust the stack.
-MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet);
+MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet,
+                                 const MarkdownLog &log = {});
 
 // The anchor given to link number `index`, and the reverse (-1 when `anchor` is none).
 QString markdownLinkAnchor(qsizetype index);
