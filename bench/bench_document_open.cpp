@@ -4,7 +4,7 @@
 // loop meanwhile. Generated documents of 1, 2, 4 and 5 MB show how the cost grows; one of
 // the collection's tutorials shows what a short document costs.
 //
-//   bench_document_open --benchmark_filter=generated/1    (one size only)
+//   bench_document_open --benchmark_filter='generated/1/'    (one size only)
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +106,8 @@ public:
                             QUrl());
         if (m_component.isError())
             qFatal("%s", qPrintable(m_component.errorString()));
+        // The first opening also loads the types, fonts and style: it is not measured.
+        open(QStringLiteral("# Warm-up\n\nText."));
     }
 
     Opening open(const QString &markdown)
@@ -149,10 +151,14 @@ private:
     QQmlComponent m_component{&m_engine};
 };
 
+// Made on first use and gone before the application.
+std::unique_ptr<Viewer> sharedViewer;
+
 Viewer &viewer()
 {
-    static Viewer shared;
-    return shared;
+    if (!sharedViewer)
+        sharedViewer = std::make_unique<Viewer>();
+    return *sharedViewer;
 }
 
 double cmarkParseMs(const QByteArray &utf8)
@@ -228,5 +234,6 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sharedViewer.reset();
     return 0;
 }
