@@ -20,10 +20,10 @@ AssetBundle *AssetBundle::create(QQmlEngine *, QJSEngine *)
     return bundle;
 }
 
-QString AssetBundle::locate(const QString &assetPath) const
+QString AssetBundle::locateIn(const QString &root, const QString &assetPath)
 {
     const std::optional<QString> path = bundlePath(assetPath);
-    return path ? m_root + *path : QString();
+    return path ? root + *path : QString();
 }
 
 LoadResult<QByteArray> AssetBundle::read(const QString &assetPath) const

@@ -34,7 +34,10 @@ public:
 
     // File name of the asset inside the bundle, or an empty text when the path is not a
     // path inside the bundle. Says nothing about whether the asset exists.
-    QString locate(const QString &assetPath) const;
+    QString locate(const QString &assetPath) const { return locateIn(m_root, assetPath); }
+    // The same for the bundle at `root`: for threads that must not touch the bundle object.
+    static QString locateIn(const QString &root, const QString &assetPath);
+    QString root() const { return m_root; }
 
     // The whole asset as bytes. Thread-safe.
     LoadResult<QByteArray> read(const QString &assetPath) const;

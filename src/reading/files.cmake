@@ -9,6 +9,8 @@ set(READING_SOURCES
   reading/markdown_run_builder.h reading/markdown_run_builder.cpp
   reading/markdown_block_writer.h reading/markdown_block_writer.cpp
   reading/markdown_renderer.h reading/markdown_renderer.cpp
+  reading/markdown_natural_width.h reading/markdown_natural_width.cpp
+  reading/markdown_build.h reading/markdown_build.cpp
   reading/markdown_with_scrollbar_state.h reading/markdown_with_scrollbar_state.cpp
   reading/link_text.h reading/link_text.cpp
   reading/link_router.h reading/link_router.cpp

@@ -1,11 +1,20 @@
 #include "markdown_with_scrollbar_state.h"
 
+#include "asset_bundle.h"
+#include "logservice.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
-MarkdownWithScrollbarState::MarkdownWithScrollbarState(QObject *parent) : QObject(parent) {}
+MarkdownWithScrollbarState::MarkdownWithScrollbarState(QObject *parent) : QObject(parent)
+{
+    connect(&m_build, &QFutureWatcherBase::finished, this, [this] {
+        if (const std::shared_ptr<MarkdownBuild> build = m_build.result())
+            apply(*build);
+    });
+}
 
 MarkdownWithScrollbarState::~MarkdownWithScrollbarState() = default;
 
@@ -13,8 +22,11 @@ void MarkdownWithScrollbarState::setMarkdownText(const QString &text)
 {
     if (text == m_markdownText)
         return;
+    const bool wasLoading = loading();
     m_markdownText = text;
     Q_EMIT markdownTextChanged();
+    if (loading() != wasLoading)
+        Q_EMIT loadingChanged();
     m_parsed = false;
     update();
 }
@@ -94,8 +106,9 @@ void MarkdownWithScrollbarState::componentComplete()
     update();
 }
 
-// Parses again only when the text changed or the typography differs in value: a theme
-// change that leaves the style sheet as it was costs no parse.
+// Builds again only when the text changed or the typography differs in value: a theme
+// change that leaves the style sheet as it was costs no build. A new build takes the place
+// of one still running, whose result is never applied.
 void MarkdownWithScrollbarState::update()
 {
     if (!m_complete)
@@ -105,32 +118,46 @@ void MarkdownWithScrollbarState::update()
         sheet.logicalDpi = screen->logicalDotsPerInchY();
     if (m_parsed && sheet == m_styleSheet)
         return;
-    const bool sameTypography = sheet == m_styleSheet;
-    const QString renderedText = m_renderedText;
     m_styleSheet = std::move(sheet);
-    m_rendering = renderMarkdown(m_markdownText, m_styleSheet);
-    m_renderedText = m_markdownText;
     m_parsed = true;
+    const MarkdownBuildContext context{thread(), m_windowSize.width(),
+                                       AssetBundle::defaultBundle()->root()};
+    m_build.setFuture(startMarkdownBuild(m_markdownText, m_styleSheet, context));
+}
 
-    QList<MarkdownPieceModel::Piece> pieces;
-    pieces.reserve(qsizetype(m_rendering.pieces.size()));
-    for (const MarkdownPiece &piece : m_rendering.pieces) {
-        MarkdownPieceModel::Piece entry;
-        if (piece.kind == MarkdownPiece::Text) {
-            entry.kind = MarkdownPieceModel::Text;
-            entry.breakAnywhere = piece.breakAnywhere;
-        } else if (piece.kind == MarkdownPiece::Rule) {
-            entry.kind = MarkdownPieceModel::Rule;
-        } else {
-            entry.kind =
-                piece.picture.isGif ? MarkdownPieceModel::Gif : MarkdownPieceModel::Picture;
-            entry.path = piece.picture.path;
-        }
-        pieces.append(entry);
-    }
+void MarkdownWithScrollbarState::apply(MarkdownBuild &build)
+{
+    const bool wasLoading = loading();
     // Text pieces are copied into the view when it builds them; pieces equal in kind and
     // path, from the same text and typography, need no new view.
-    m_pieces.setPieces(pieces, !sameTypography || renderedText != m_markdownText);
+    const bool sameSource =
+        m_applied && build.markdown == m_renderedText && build.sheet == m_renderedSheet;
+    for (const QString &line : std::as_const(build.logLines))
+        log_debug(line);
+    m_rendering = std::move(build.rendering);
+    m_renderedText = build.markdown;
+    m_renderedSheet = build.sheet;
+    m_applied = true;
+    m_pieces.setPieces(build.pieces, !sameSource);
+    setWidths(build.naturalWidth, sameSource ? m_gifCardWidth : 0);
+    if (loading() != wasLoading)
+        Q_EMIT loadingChanged();
+    Q_EMIT built();
+}
+
+void MarkdownWithScrollbarState::noteGifCardWidth(qreal width)
+{
+    if (width > m_gifCardWidth)
+        setWidths(m_builtWidth, width);
+}
+
+void MarkdownWithScrollbarState::setWidths(qreal builtWidth, qreal gifCardWidth)
+{
+    const qreal before = naturalWidth();
+    m_builtWidth = builtWidth;
+    m_gifCardWidth = gifCardWidth;
+    if (naturalWidth() != before)
+        Q_EMIT naturalWidthChanged();
 }
 
 void MarkdownWithScrollbarState::fillText(int index, QQuickTextDocument *target) const

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "markdown_build.h"
 #include "markdown_renderer.h"
 #include "markdown_style_sheet.h"
 
 #include <QColor>
 #include <QFont>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QQuickTextDocument>
@@ -15,8 +17,11 @@
 #include "markdown_piece_model.h"
 
 // The state of one Markdown view: the parsed document as a model of pieces, and the router
-// of its links. The view lays out `pieces` in a column, fills each text piece with
-// fillText() and reports link clicks to activateLink().
+// of its links. The document is parsed and built on a worker thread, and the whole build is
+// applied at once on this object's thread; the pieces of the last build stay until then.
+// The view lays out `pieces` in a list, fills each text piece it builds with fillText(),
+// reports link clicks to activateLink() and the width of each GIF card to
+// noteGifCardWidth().
 class MarkdownWithScrollbarState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -41,6 +46,12 @@ class MarkdownWithScrollbarState : public QObject, public QQmlParserStatus
     Q_PROPERTY(MarkdownPieceModel *pieces READ pieces CONSTANT)
     /// What the document's links do, and the copy dialog's state.
     Q_PROPERTY(LinkRouter *links READ links CONSTANT)
+    /// Whether the pieces shown are not yet those of `markdownText` (the view shows a
+    /// placeholder); a build for new metrics or typography keeps the last pieces shown.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /// How wide the document would be unwrapped: its widest piece, infinite when that is at
+    /// least as wide as the window.
+    Q_PROPERTY(qreal naturalWidth READ naturalWidth NOTIFY naturalWidthChanged)
 
 public:
     explicit MarkdownWithScrollbarState(QObject *parent = nullptr);
@@ -62,6 +73,8 @@ public:
 
     MarkdownPieceModel *pieces() { return &m_pieces; }
     LinkRouter *links() { return &m_links; }
+    bool loading() const { return !m_applied || m_renderedText != m_markdownText; }
+    qreal naturalWidth() const { return qMax(m_builtWidth, m_gifCardWidth); }
     const MarkdownRendering &rendering() const { return m_rendering; }
     const MarkdownStyleSheet &styleSheet() const { return m_styleSheet; }
 
@@ -70,6 +83,8 @@ public:
     // A click on the link with this anchor (as given to the link's text), handed to the
     // link router.
     Q_INVOKABLE void activateLink(const QString &anchor);
+    // A GIF card of the document is this wide: its width counts toward the document's.
+    Q_INVOKABLE void noteGifCardWidth(qreal width);
 
     void classBegin() override;
     void componentComplete() override;
@@ -78,10 +93,16 @@ Q_SIGNALS:
     void markdownTextChanged();
     void themeChanged();
     void windowMetricsChanged();
+    void loadingChanged();
+    void naturalWidthChanged();
+    // A build was applied: its log lines are written and the pieces are its pieces.
+    void built();
 
 private:
     void update();
     void scheduleReparse();
+    void apply(MarkdownBuild &build);
+    void setWidths(qreal builtWidth, qreal gifCardWidth);
 
     QString m_markdownText;
     MarkdownTheme m_theme;
@@ -90,6 +111,11 @@ private:
     MarkdownPieceModel m_pieces;
     LinkRouter m_links;
     QString m_renderedText; // the text of m_rendering
+    MarkdownStyleSheet m_renderedSheet;
+    QFutureWatcher<std::shared_ptr<MarkdownBuild>> m_build;
+    qreal m_builtWidth = 0;
+    qreal m_gifCardWidth = 0;
+    bool m_applied = false;
     QSizeF m_windowSize;
     qreal m_devicePixelRatio = 1.0;
     bool m_parsed = false;

@@ -208,8 +208,10 @@ void TestLinkHandling::clickOnRenderedLinkReportsItsValues()
     state.links()->setNavigationStack(&m_navigation);
     QTest::ignoreMessage(QtDebugMsg, "found element next **one**, related:2, see also");
     QTest::ignoreMessage(QtDebugMsg, "found element plain, https://example.com, ");
+    QSignalSpy built(&state, &MarkdownWithScrollbarState::built);
     state.setMarkdownText(QStringLiteral("[next \\*\\*one\\*\\*](related:2 \"see also\") and "
                                          "[plain](https://example.com)"));
+    QVERIFY(built.wait());
     QCOMPARE(state.rendering().links.size(), 2);
 
     QTest::ignoreMessage(QtDebugMsg, "click link next **one**, related:2, see also");

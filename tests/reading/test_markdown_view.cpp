@@ -255,7 +255,9 @@ void TestMarkdownView::reparsesOnlyWhenTextOrTypographyChange()
     MarkdownPieceModel *model = state.pieces();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy built(&state, &MarkdownWithScrollbarState::built);
     state.setMarkdownText(QStringLiteral("a ![](p.png) b\n\n---\n\n![](q.gif)"));
+    QVERIFY(built.wait());
     QCOMPARE(resets.count(), 1);
 
     // The view chooses each piece's delegate by kind, and pictures by path.
@@ -278,9 +280,11 @@ void TestMarkdownView::reparsesOnlyWhenTextOrTypographyChange()
     sameFamily.setPointSize(sameFamily.pointSize() + 3); // sizes are fixed by the typography
     state.setThemeFont(sameFamily);
     state.setMarkdownText(state.markdownText());
+    QVERIFY(!built.wait(100)); // no build was started
     QCOMPARE(resets.count(), 1);
 
     state.setMarkdownText(QStringLiteral("other"));
+    QVERIFY(built.wait());
     QCOMPARE(resets.count(), 2);
     QCOMPARE(model->rowCount(), 1);
 }

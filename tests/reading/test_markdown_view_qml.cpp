@@ -46,11 +46,11 @@ void TestMarkdownViewQml::buildsTheWholeDocument()
 
     auto *state = window->findChild<MarkdownWithScrollbarState *>();
     QVERIFY(state);
-    QCOMPARE(state->pieces()->rowCount(), 4); // text, picture, rule, text
+    QTRY_COMPARE(state->pieces()->rowCount(), 4); // text, picture, rule, text
 
-    const QList<QQuickItem *> texts =
-        findItemsOfClass(window->contentItem(), "QQuickTextEdit", {}, false);
-    QCOMPARE(texts.size(), 2);
+    QList<QQuickItem *> texts;
+    QTRY_COMPARE(
+        (texts = findItemsOfClass(window->contentItem(), "QQuickTextEdit", {}, false)).size(), 2);
     auto plainText = [](QQuickItem *edit) {
         return edit->property("textDocument")
             .value<QQuickTextDocument *>()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <utility>
+
+class QTextDocument;
+
+// How wide a piece of the document would be unwrapped: the width its view asks for, before
+// the column narrows it to the frame. The column is never wider than its window, so a piece
+// is measured only until it reaches `cap`: past that any larger answer means the same, and
+// a long paragraph costs the measure of its first window-wide line, not a layout.
+
+// A run of rich text: its ideal width when no line reaches `cap` (then the document is laid
+// out unwrapped, which only short text gets to), else at least `cap`.
+qreal naturalTextWidth(QTextDocument &document, qreal cap);
+
+// The width of pictures, read from their files' headers once per path, in the asset bundle
+// at `bundleRoot`.
+class PictureWidths
+{
+public:
+    explicit PictureWidths(QString bundleRoot) : m_bundleRoot(std::move(bundleRoot)) {}
+
+    // The picture's width with its one-pixel frame on each side; 0 when it cannot be read.
+    qreal widthOf(const QString &assetPath);
+
+private:
+    QString m_bundleRoot;
+    QHash<QString, qreal> m_widths;
+};

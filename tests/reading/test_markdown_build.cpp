@@ -1,0 +1,252 @@
+#include "asset_bundle.h"
+#include "markdown_build.h"
+#include "markdown_natural_width.h"
+#include "markdown_with_scrollbar_state.h"
+#include "message_capture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QThread>
+#include <cmath>
+
+namespace
+{
+
+const QString grip = QStringLiteral("assets/tutorials/01-lines/grip.png"); // 400 × 300
+const QString gif = QStringLiteral("assets/tutorials/01-lines/straight-lines.gif");
+
+MarkdownBuildContext contextFor(qreal windowWidth)
+{
+    return {QThread::currentThread(), windowWidth, QStringLiteral(TESSERINE_SOURCE_DIR "/")};
+}
+
+// The widest text piece as the text engine lays it out unwrapped.
+qreal laidOutWidth(const MarkdownBuild &build)
+{
+    qreal widest = 0;
+    for (const MarkdownPiece &piece : build.rendering.pieces) {
+        if (!piece.text)
+            continue;
+        const std::unique_ptr<QTextDocument> copy(piece.text->clone());
+        copy->setTextWidth(-1);
+        widest = qMax(widest, copy->idealWidth());
+    }
+    return widest;
+}
+
+} // namespace
+
+// A document is built off the UI thread and applied on it as one value.
+class TestMarkdownBuild : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void workerHandsItsDocumentsToTheAskingThreadAndKeepsItsLogLines();
+    void naturalWidth_data();
+    void naturalWidth();
+    void wideLinesAreWiderThanTheCap_data();
+    void wideLinesAreWiderThanTheCap();
+    void logLinesAreWrittenWhenTheBuildIsApplied();
+    void loadingLastsUntilTheTextsBuildIsApplied();
+    void newerBuildTakesThePlaceOfOneStillRunning();
+    void gifCardsWidenTheDocumentUntilTheNextDocument();
+
+private:
+    std::unique_ptr<AssetBundle> m_bundle;
+};
+
+void TestMarkdownBuild::initTestCase()
+{
+    m_bundle.reset(new AssetBundle(QStringLiteral(TESSERINE_SOURCE_DIR)));
+    AssetBundle::setDefaultBundle(m_bundle.get());
+}
+
+void TestMarkdownBuild::workerHandsItsDocumentsToTheAskingThreadAndKeepsItsLogLines()
+{
+    MessageCapture capture(MessageCapture::debugOf("tesserine"));
+    QFuture<std::shared_ptr<MarkdownBuild>> future = startMarkdownBuild(
+        QStringLiteral("# T\n\n![a](%1)\n\nSee [b](related:2).\n\n---\n\n![c](%2) end")
+            .arg(grip, gif),
+        createMarkdownStyleSheet({}), contextFor(1280));
+    future.waitForFinished();
+    const std::shared_ptr<MarkdownBuild> build = future.result();
+    QVERIFY(build);
+
+    QCOMPARE(build->rendering.pieces.size(), size_t(6)); // text, picture, text, rule, gif, text
+    for (const MarkdownPiece &piece : build->rendering.pieces) {
+        if (piece.text)
+            QCOMPARE(piece.text->thread(), QThread::currentThread());
+    }
+    using Kind = MarkdownPieceModel::Kind;
+    QList<Kind> kinds;
+    for (const MarkdownPieceModel::Piece &piece : build->pieces)
+        kinds << piece.kind;
+    QCOMPARE(kinds, (QList<Kind>{Kind::Text, Kind::Picture, Kind::Text, Kind::Rule, Kind::Gif,
+                                 Kind::Text}));
+    QCOMPARE(build->pieces[4].path, gif);
+
+    // The worker writes nothing: its lines wait, in order, for the thread that applies it.
+    QCOMPARE(capture.messages(), QStringList());
+    QCOMPARE(build->logLines,
+             (QStringList{QStringLiteral("build markdown img %1, null, a").arg(grip),
+                          QStringLiteral("found element b, related:2, "),
+                          QStringLiteral("build markdown img %1, null, c").arg(gif)}));
+}
+
+void TestMarkdownBuild::naturalWidth_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<qreal>("windowWidth");
+    // -1: the widest text as the text engine lays it out; inf: as wide as the window
+    QTest::addColumn<qreal>("expected");
+    const qreal laidOut = -1;
+    const qreal unbounded = qInf();
+
+    QTest::newRow("a short line is its own width") << "Short words." << 1280.0 << laidOut;
+    QTest::newRow("the lines of a block quote are measured apart")
+        << QStringLiteral("> a few words on a line\n").repeated(60) << 1280.0 << laidOut;
+    QTest::newRow("a heading and a list")
+        << "# Title\n\n- one\n- two\n  - three\n\n1. x" << 1280.0 << laidOut;
+    QTest::newRow("a long paragraph reaches the window")
+        << QStringLiteral("word ").repeated(3000) << 1280.0 << unbounded;
+    QTest::newRow("a table wider than the window")
+        << QStringLiteral("|%1\n|%2\n|%3\n")
+               .arg(QStringLiteral("head|").repeated(40), QStringLiteral("-|").repeated(40),
+                    QStringLiteral("cell|").repeated(40))
+        << 600.0 << unbounded;
+    QTest::newRow("without a window any piece fills the frame") << "Short." << 0.0 << unbounded;
+    QTest::newRow("a picture with its frame") << "![](" + grip + ")" << 1280.0 << 402.0;
+    QTest::newRow("a picture as wide as the window") << "![](" + grip + ")" << 402.0 << unbounded;
+    QTest::newRow("four thousand pictures")
+        << QStringLiteral("![](%1)\n\n").arg(grip).repeated(4000) << 1280.0 << 402.0;
+    QTest::newRow("a picture that cannot be read") << "![](assets/none.png)" << 1280.0 << 0.0;
+    QTest::newRow("GIF cards measure themselves") << "![](" + gif + ")" << 1280.0 << 0.0;
+}
+
+void TestMarkdownBuild::naturalWidth()
+{
+    QFETCH(QString, markdown);
+    QFETCH(qreal, windowWidth);
+    QFETCH(qreal, expected);
+    const MarkdownBuild build =
+        buildMarkdown(markdown, createMarkdownStyleSheet({}), contextFor(windowWidth));
+    if (expected < 0) {
+        expected = laidOutWidth(build);
+        QVERIFY(expected > 0 && expected < windowWidth);
+    }
+    if (std::isinf(expected))
+        QVERIFY2(std::isinf(build.naturalWidth), qPrintable(QString::number(build.naturalWidth)));
+    else
+        QCOMPARE(build.naturalWidth, expected);
+}
+
+// A piece said to reach the cap is at least that wide when laid out: the early answer only
+// ever stands for a wider piece.
+void TestMarkdownBuild::wideLinesAreWiderThanTheCap_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::newRow("Latin") << QStringLiteral("Paragraph with *emphasis* and `code`. ").repeated(40);
+    QTest::newRow("Chinese") << QStringLiteral("把复杂的物体拆成**方块**和*圆柱*。").repeated(40);
+    QTest::newRow("a long line after short ones") << QStringLiteral("> short\n").repeated(5) +
+                                                         QStringLiteral("> ") +
+                                                         QStringLiteral("long ").repeated(400);
+}
+
+void TestMarkdownBuild::wideLinesAreWiderThanTheCap()
+{
+    QFETCH(QString, markdown);
+    const MarkdownRendering rendering = renderMarkdown(markdown, createMarkdownStyleSheet({}));
+    QCOMPARE(rendering.pieces.size(), size_t(1));
+    QTextDocument &document = *rendering.pieces.front().text;
+    const qreal cap = 700;
+    QCOMPARE(naturalTextWidth(document, cap), cap);
+    const std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setTextWidth(-1);
+    QVERIFY2(copy->idealWidth() >= cap, qPrintable(QString::number(copy->idealWidth())));
+}
+
+void TestMarkdownBuild::logLinesAreWrittenWhenTheBuildIsApplied()
+{
+    MessageCapture capture(MessageCapture::debugOf("tesserine"));
+    MarkdownWithScrollbarState state;
+    QSignalSpy built(&state, &MarkdownWithScrollbarState::built);
+    state.setMarkdownText(QStringLiteral("![one](%1) [two](u)\n\n![three](%1)").arg(grip));
+    QCOMPARE(capture.messages(), QStringList()); // nothing is applied before the loop turns
+    QVERIFY(built.wait());
+    QCOMPARE(capture.messages(),
+             (QStringList{QStringLiteral("build markdown img %1, null, one").arg(grip),
+                          QStringLiteral("found element two, u, "),
+                          QStringLiteral("build markdown img %1, null, three").arg(grip)}));
+    QCOMPARE(state.pieces()->rowCount(), 3); // picture, text, picture
+}
+
+// The view shows its placeholder while `loading`: from a new text until its build is
+// applied, but not while the same text is built again for new window metrics.
+void TestMarkdownBuild::loadingLastsUntilTheTextsBuildIsApplied()
+{
+    MarkdownWithScrollbarState state;
+    QSignalSpy built(&state, &MarkdownWithScrollbarState::built);
+    QSignalSpy loadingChanges(&state, &MarkdownWithScrollbarState::loadingChanged);
+    QVERIFY(state.loading()); // nothing to show yet
+
+    state.setMarkdownText(QStringLiteral("first"));
+    QVERIFY(state.loading());
+    QVERIFY(built.wait());
+    QVERIFY(!state.loading());
+    QCOMPARE(loadingChanges.count(), 1);
+
+    state.setWindowSize(QSizeF(640, 480));
+    QVERIFY(built.wait());
+    QVERIFY(!state.loading());
+    QCOMPARE(loadingChanges.count(), 1);
+
+    state.setMarkdownText(QStringLiteral("second"));
+    QVERIFY(state.loading());
+    QCOMPARE(loadingChanges.count(), 2);
+    QVERIFY(built.wait());
+    QVERIFY(!state.loading());
+    QCOMPARE(loadingChanges.count(), 3);
+    QCOMPARE(state.rendering().pieces.front().text->toPlainText(), QStringLiteral("second"));
+}
+
+void TestMarkdownBuild::newerBuildTakesThePlaceOfOneStillRunning()
+{
+    MessageCapture capture(MessageCapture::debugOf("tesserine"));
+    MarkdownWithScrollbarState state;
+    QSignalSpy built(&state, &MarkdownWithScrollbarState::built);
+    state.setMarkdownText(QStringLiteral("Older ![old](old.png) text.\n\n").repeated(5000));
+    state.setMarkdownText(QStringLiteral("Newer ![new](new.png)"));
+    QVERIFY(built.wait());
+    QVERIFY(!built.wait(500)); // the older build is never applied
+    QCOMPARE(built.count(), 1);
+    QCOMPARE(state.pieces()->rowCount(), 2);
+    QCOMPARE(state.pieces()->pieces().at(1).path, QStringLiteral("new.png"));
+    QCOMPARE(capture.messages(),
+             QStringList{QStringLiteral("build markdown img new.png, null, new")});
+    QVERIFY(!state.loading());
+}
+
+void TestMarkdownBuild::gifCardsWidenTheDocumentUntilTheNextDocument()
+{
+    MarkdownWithScrollbarState state;
+    QSignalSpy built(&state, &MarkdownWithScrollbarState::built);
+    state.setWindowSize(QSizeF(1280, 800));
+    state.setMarkdownText(QStringLiteral("![](%1)\n\n![](%2)").arg(grip, gif));
+    QVERIFY(built.wait());
+    QCOMPARE(state.naturalWidth(), 402.0);
+
+    state.noteGifCardWidth(452);
+    QCOMPARE(state.naturalWidth(), 452.0);
+    state.noteGifCardWidth(300); // the widest card counts
+    QCOMPARE(state.naturalWidth(), 452.0);
+
+    state.setMarkdownText(QStringLiteral("![](%1)").arg(grip));
+    QVERIFY(built.wait());
+    QCOMPARE(state.naturalWidth(), 402.0);
+}
+
+QTEST_MAIN(TestMarkdownBuild)
+#include "test_markdown_build.moc"
