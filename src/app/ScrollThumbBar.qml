@@ -11,10 +11,13 @@ Item {
     readonly property int grabDelayMs: 100
     readonly property real minimumThumbLength: 18
 
-    readonly property real contentLength: flickable ? flickable.contentHeight : 0
+    // The margins above and below the content scroll with it.
+    readonly property real contentLength: flickable ? flickable.contentHeight + flickable.topMargin
+                                                      + flickable.bottomMargin : 0
     readonly property real viewLength: flickable ? flickable.height : 0
     readonly property real maxOffset: Math.max(0, contentLength - viewLength)
-    readonly property real offset: flickable ? flickable.contentY - flickable.originY : 0
+    readonly property real origin: flickable ? flickable.originY - flickable.topMargin : 0
+    readonly property real offset: flickable ? flickable.contentY - origin : 0
     readonly property bool scrollable: maxOffset > 0
 
     width: thickness
@@ -63,7 +66,7 @@ Item {
             if (travel <= 0)
                 return
             const thumbTop = Math.min(travel, Math.max(0, mapToItem(bar, mouse.x, mouse.y).y - pressOffsetInThumb))
-            bar.flickable.contentY = bar.flickable.originY + bar.maxOffset * thumbTop / travel
+            bar.flickable.contentY = bar.origin + bar.maxOffset * thumbTop / travel
         }
         onReleased: {
             grabTimer.stop()

@@ -18,16 +18,20 @@ QEasingCurve easeCurve()
     return curve;
 }
 
-// Offsets count from the top of the content: a Flickable's contentY starts at originY.
+// Offsets count from the top of the content: a Flickable's contentY starts at originY, less
+// the margin above the content, which scrolls with it.
 double originOf(const QQuickItem *scrollable)
 {
-    return scrollable->property("originY").toDouble();
+    return scrollable->property("originY").toDouble() -
+           scrollable->property("topMargin").toDouble();
 }
 
 double maxScrollExtent(const QQuickItem *scrollable)
 {
-    const double contentHeight = scrollable->property("contentHeight").toDouble();
-    return std::max(0.0, contentHeight - scrollable->height());
+    const double length = scrollable->property("contentHeight").toDouble() +
+                          scrollable->property("topMargin").toDouble() +
+                          scrollable->property("bottomMargin").toDouble();
+    return std::max(0.0, length - scrollable->height());
 }
 
 } // namespace

@@ -83,6 +83,35 @@ private Q_SLOTS:
         QVERIFY(qAbs(flickable->property("contentY").toDouble() - 802.0) < 5);
     }
 
+    // Margins above and below the content scroll with it: steps reach the top of the top
+    // margin and the bottom of the bottom margin, in and back out.
+    void marginsScrollWithTheContent()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nFlickable { width: 100; height: 100; contentHeight: 500;"
+                          " topMargin: 10; bottomMargin: 20; contentY: -10 }",
+                          QUrl());
+        std::unique_ptr<QQuickItem> flickable(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(flickable, qPrintable(component.errorString()));
+        ScrollwithMouseWheel wheel;
+        wheel.setController(flickable.get());
+
+        wheel.scrollBy(-10); // already at the top of the margin
+        QCOMPARE(wheel.animation()->endValue().toDouble(), 0.0);
+        wheel.animation()->setCurrentTime(100);
+        QCOMPARE(flickable->property("contentY").toDouble(), -10.0);
+
+        wheel.scrollBy(100); // down past the end: held at the end of the bottom margin
+        QCOMPARE(wheel.animation()->endValue().toDouble(), 430.0);
+        wheel.animation()->setCurrentTime(100);
+        QCOMPARE(flickable->property("contentY").toDouble(), 420.0);
+
+        wheel.scrollBy(-100); // and back to the top of the top margin
+        wheel.animation()->setCurrentTime(100);
+        QCOMPARE(flickable->property("contentY").toDouble(), -10.0);
+    }
+
     void withoutScrollableTheEventIsDropped()
     {
         ScrollwithMouseWheel wheel;
