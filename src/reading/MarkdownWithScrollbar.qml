@@ -5,9 +5,11 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Qt.labs.qmlmodels
 import Tesserine
+import Tesserine.Common
 import Tesserine.GifPlayer
 
-// A tutorial's Markdown document, built whole in one column inside the wheel-scrolled frame.
+// A tutorial's Markdown document in the wheel-scrolled frame: a list of its pieces, of which
+// only those near the view are built, each laid out at the document's width.
 Control {
     id: root
     required property string markdownText
@@ -22,17 +24,37 @@ Control {
         devicePixelRatio: root.Screen.devicePixelRatio
     }
 
+    LoadingPlaceholder {
+        objectName: "documentLoading"
+        anchors.centerIn: parent
+        visible: viewState.loading
+    }
+
     contentItem: ScrollFrame {
         flickable: frame
+        visible: !viewState.loading
 
-        Flickable {
+        ListView {
             id: frame
             objectName: "documentFrame"
             anchors.fill: parent
             clip: true
-            contentWidth: width
-            contentHeight: column.implicitHeight + 20
             boundsBehavior: Flickable.StopAtBounds
+            currentIndex: -1
+            // Pieces a screen above and below the view are built too, so that a wheel step
+            // lands on pieces already laid out.
+            cacheBuffer: Math.max(0, Math.round(height))
+            model: viewState.pieces
+
+            // The document is as wide as its widest piece, at most the frame's width less a
+            // margin of 10 on each side, and centred.
+            readonly property real documentWidth: Math.max(0, Math.min(viewState.naturalWidth,
+                                                                       width - 20))
+            readonly property real documentX: Math.max(10, (width - documentWidth) / 2)
+
+            // A margin of 10 above and below the document, scrolled with it.
+            topMargin: 10
+            bottomMargin: 10
 
             // The reading position: the piece at the top of the view and the character (text)
             // or the fraction of its height (pictures) there. When the width changes, the text
@@ -49,168 +71,149 @@ Control {
             }
 
             function captureAnchor() {
-                const y = contentY - column.y
-                for (let i = 0; i < pieceViews.count; ++i) {
-                    const piece = pieceViews.itemAt(i)
-                    if (!piece || piece.y + piece.height <= y)
-                        continue
-                    const inside = y - piece.y
-                    anchorPiece = i
-                    const text = textOf(piece)
-                    if (text) {
-                        anchorCharacter = text.positionAt(0, inside)
-                        anchorOffset = inside - text.positionToRectangle(anchorCharacter).y
-                    } else {
-                        anchorCharacter = -1
-                        anchorOffset = piece.height > 0 ? inside / piece.height : 0
-                    }
+                let index = indexAt(1, contentY)
+                if (index < 0)
+                    index = indexAt(1, contentY + topMargin) // in the top margin
+                const piece = itemAtIndex(index)
+                if (!piece)
                     return
+                const inside = contentY - piece.y
+                anchorPiece = index
+                const text = textOf(piece)
+                if (text) {
+                    anchorCharacter = text.positionAt(0, inside)
+                    anchorOffset = inside - text.positionToRectangle(anchorCharacter).y
+                } else {
+                    anchorCharacter = -1
+                    anchorOffset = piece.height > 0 ? inside / piece.height : 0
                 }
             }
 
             function restoreAnchor() {
                 restorePending = false
-                const piece = pieceViews.itemAt(anchorPiece)
-                if (!piece)
+                if (anchorPiece < 0 || anchorPiece >= count)
                     return
-                let y = piece.y
-                const text = textOf(piece)
-                if (anchorCharacter >= 0 && text)
-                    y += text.positionToRectangle(anchorCharacter).y + anchorOffset
-                else if (anchorCharacter < 0)
-                    y += anchorOffset * piece.height
                 restoring = true
-                contentY = Math.max(0, Math.min(column.y + y, contentHeight - height))
+                positionViewAtIndex(anchorPiece, ListView.Beginning)
+                const piece = itemAtIndex(anchorPiece)
+                if (piece) {
+                    let y = piece.y
+                    const text = textOf(piece)
+                    if (anchorCharacter >= 0 && text)
+                        y += text.positionToRectangle(anchorCharacter).y + anchorOffset
+                    else if (anchorCharacter < 0)
+                        y += anchorOffset * piece.height
+                    contentY = Math.max(originY - topMargin,
+                                        Math.min(y, originY + contentHeight - height + bottomMargin))
+                }
                 restoring = false
             }
 
-            // The anchor is restored once the width change has reflowed every piece.
+            // The anchor is restored once the width change has reflowed the pieces in view.
             Timer {
                 id: restoreAfterLayout
                 interval: 0
                 onTriggered: frame.restoreAnchor()
             }
 
+            onDocumentWidthChanged: {
+                restorePending = true
+                restoreAfterLayout.restart()
+            }
             onContentYChanged: {
                 if (!restoring && !restorePending)
                     captureAnchor()
             }
 
-            Column {
-                id: column
-                // The document is as wide as its widest piece, at most the frame's width.
-                property real naturalWidth: {
-                    let widest = 0;
-                    for (let i = 0; i < children.length; ++i)
-                        widest = Math.max(widest, children[i].implicitWidth);
-                    return widest;
+            // Each piece is a row as wide as the frame, with its content in the document's
+            // column. A text piece is filled once built, and laid out only at its width.
+            delegate: DelegateChooser {
+                role: "kind"
+
+                DelegateChoice {
+                    roleValue: MarkdownPieceModel.Text
+                    Item {
+                        id: textPiece
+                        required property int index
+                        required property bool breakAnywhere
+                        width: frame.width
+                        implicitHeight: edit.implicitHeight
+                        Component.onCompleted: viewState.fillText(index, edit.textDocument)
+
+                        TextEdit {
+                            id: edit
+                            objectName: "markdownText"
+                            x: frame.documentX
+                            width: frame.documentWidth
+                            readOnly: true
+                            selectByMouse: true
+                            persistentSelection: false
+                            textFormat: TextEdit.RichText
+                            wrapMode: textPiece.breakAnywhere ? TextEdit.WrapAnywhere
+                                                              : TextEdit.Wrap
+                            textMargin: 0
+                            font: root.font
+                            color: root.Material.foreground
+                            selectionColor: root.Material.accent
+                            selectedTextColor: "white"
+                            onLinkActivated: (link) => viewState.activateLink(link)
+
+                            HoverHandler {
+                                cursorShape: edit.hoveredLink !== "" ? Qt.PointingHandCursor
+                                                                    : Qt.IBeamCursor
+                            }
+                        }
+                    }
                 }
-                x: Math.max(10, (frame.width - width) / 2)
-                y: 10
-                width: Math.max(0, Math.min(naturalWidth, frame.width - 20))
-                onWidthChanged: {
-                    frame.restorePending = true
-                    restoreAfterLayout.restart()
+
+                DelegateChoice {
+                    roleValue: MarkdownPieceModel.Picture
+                    Item {
+                        id: picturePiece
+                        required property string path
+                        width: frame.width
+                        implicitHeight: picture.height + 2
+                        Image {
+                            id: picture
+                            source: Assets.url(picturePiece.path)
+                            x: frame.documentX + Math.max(1, (frame.documentWidth - width) / 2)
+                            y: 1
+                            width: Math.min(implicitWidth, Math.max(0, frame.documentWidth - 2))
+                            height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
+                            fillMode: Image.PreserveAspectFit
+                        }
+                    }
                 }
 
-                Repeater {
-                    id: pieceViews
-                    model: viewState.pieces
-                    // Each piece is an item as wide as the column; a text item inside it may
-                    // hide (far from view) without leaving the column's layout.
-                    delegate: DelegateChooser {
-                        role: "kind"
-
-                        DelegateChoice {
-                            roleValue: MarkdownPieceModel.Text
-                            Item {
-                                id: textPiece
-                                required property int index
-                                required property bool breakAnywhere
-                                width: column.width
-                                implicitWidth: edit.implicitWidth
-                                implicitHeight: edit.implicitHeight
-                                Component.onCompleted: viewState.fillText(index, edit.textDocument)
-
-                                TextEdit {
-                                    id: edit
-                                    objectName: "markdownText"
-                                    width: parent.width
-                                    // Only text near the visible part of the frame is drawn:
-                                    // drawing a long document's every glyph each frame would
-                                    // make scrolling cost its whole length.
-                                    visible: textPiece.y + height >= frame.contentY - frame.height
-                                             && textPiece.y <= frame.contentY + 2 * frame.height
-                                    readOnly: true
-                                    selectByMouse: true
-                                    persistentSelection: false
-                                    textFormat: TextEdit.RichText
-                                    wrapMode: textPiece.breakAnywhere ? TextEdit.WrapAnywhere
-                                                                      : TextEdit.Wrap
-                                    textMargin: 0
-                                    font: root.font
-                                    color: root.Material.foreground
-                                    selectionColor: root.Material.accent
-                                    selectedTextColor: "white"
-                                    onLinkActivated: (link) => viewState.activateLink(link)
-
-                                    HoverHandler {
-                                        cursorShape: edit.hoveredLink !== "" ? Qt.PointingHandCursor
-                                                                            : Qt.IBeamCursor
-                                    }
-                                }
-                            }
+                DelegateChoice {
+                    roleValue: MarkdownPieceModel.Gif
+                    Item {
+                        id: gifPiece
+                        required property string path
+                        width: frame.width
+                        implicitHeight: card.implicitHeight
+                        GifCard {
+                            id: card
+                            assetPath: gifPiece.path
+                            x: frame.documentX + Math.max(0, (frame.documentWidth - width) / 2)
+                            width: Math.min(implicitWidth, frame.documentWidth)
+                            onImplicitWidthChanged: viewState.noteGifCardWidth(implicitWidth)
+                            Component.onCompleted: viewState.noteGifCardWidth(implicitWidth)
                         }
+                    }
+                }
 
-                        DelegateChoice {
-                            roleValue: MarkdownPieceModel.Picture
-                            Item {
-                                id: picturePiece
-                                required property string path
-                                width: column.width
-                                implicitWidth: picture.implicitWidth + 2
-                                implicitHeight: picture.height + 2
-                                Image {
-                                    id: picture
-                                    source: Assets.url(picturePiece.path)
-                                    x: Math.max(1, (picturePiece.width - width) / 2)
-                                    y: 1
-                                    width: Math.min(implicitWidth, Math.max(0, picturePiece.width - 2))
-                                    height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
-                                    fillMode: Image.PreserveAspectFit
-                                }
-                            }
-                        }
-
-                        DelegateChoice {
-                            roleValue: MarkdownPieceModel.Gif
-                            Item {
-                                id: gifPiece
-                                required property string path
-                                width: column.width
-                                implicitWidth: card.implicitWidth
-                                implicitHeight: card.implicitHeight
-                                GifCard {
-                                    id: card
-                                    assetPath: gifPiece.path
-                                    x: Math.max(0, (gifPiece.width - width) / 2)
-                                    width: Math.min(implicitWidth, gifPiece.width)
-                                }
-                            }
-                        }
-
-                        DelegateChoice {
-                            roleValue: MarkdownPieceModel.Rule
-                            Item {
-                                width: column.width
-                                implicitHeight: 17
-                                Rectangle {
-                                    y: 8
-                                    width: parent.width
-                                    height: 1
-                                    color: root.Material.dividerColor
-                                }
-                            }
+                DelegateChoice {
+                    roleValue: MarkdownPieceModel.Rule
+                    Item {
+                        width: frame.width
+                        implicitHeight: 17
+                        Rectangle {
+                            x: frame.documentX
+                            y: 8
+                            width: frame.documentWidth
+                            height: 1
+                            color: root.Material.dividerColor
                         }
                     }
                 }
