@@ -57,13 +57,20 @@ Control {
             bottomMargin: 10
 
             // The reading position: the piece at the top of the view and the character (text)
-            // or the fraction of its height (pictures) there. When the width changes, the text
-            // above reflows; the same place is then scrolled back to the top.
-            property int anchorPiece: 0
+            // or the fraction of its height (pictures) there; piece -1 is the top of the
+            // document. Pieces are laid out as they are built, and reflow when the width
+            // changes: whenever the layout changes, the same place is scrolled back to the top
+            // on the next turn of the event loop, so that what is read stays put while pieces
+            // around it change size.
+            property int anchorPiece: -1
             property int anchorCharacter: -1
             property real anchorOffset: 0
-            property bool restorePending: false
+            // The width changed: until the pieces have reflowed, a scroll is the list's own.
+            property bool reflowPending: false
             property bool restoring: false
+            // Where the anchor was last taken or restored. The list nudges its position by
+            // less than a pixel as it lays pieces out; only a real move takes a new anchor.
+            property real anchoredY: 0
 
             // The text item of a text piece; null for other pieces.
             function textOf(piece: Item): TextEdit {
@@ -71,6 +78,11 @@ Control {
             }
 
             function captureAnchor() {
+                anchoredY = contentY
+                if (contentY <= originY - topMargin) {
+                    anchorPiece = -1
+                    return
+                }
                 let index = indexAt(1, contentY)
                 if (index < 0)
                     index = indexAt(1, contentY + topMargin) // in the top margin
@@ -90,26 +102,35 @@ Control {
             }
 
             function restoreAnchor() {
-                restorePending = false
-                if (anchorPiece < 0 || anchorPiece >= count)
+                reflowPending = false
+                if (anchorPiece >= count)
                     return
                 restoring = true
-                positionViewAtIndex(anchorPiece, ListView.Beginning)
-                const piece = itemAtIndex(anchorPiece)
-                if (piece) {
-                    let y = piece.y
-                    const text = textOf(piece)
-                    if (anchorCharacter >= 0 && text)
-                        y += text.positionToRectangle(anchorCharacter).y + anchorOffset
-                    else if (anchorCharacter < 0)
-                        y += anchorOffset * piece.height
-                    contentY = Math.max(originY - topMargin,
-                                        Math.min(y, originY + contentHeight - height + bottomMargin))
+                if (anchorPiece < 0) {
+                    contentY = originY - topMargin
+                } else {
+                    let piece = itemAtIndex(anchorPiece)
+                    if (!piece) {
+                        positionViewAtIndex(anchorPiece, ListView.Beginning)
+                        piece = itemAtIndex(anchorPiece)
+                    }
+                    if (piece) {
+                        let y = piece.y
+                        const text = textOf(piece)
+                        if (anchorCharacter >= 0 && text)
+                            y += text.positionToRectangle(anchorCharacter).y + anchorOffset
+                        else if (anchorCharacter < 0)
+                            y += anchorOffset * piece.height
+                        contentY = Math.max(originY - topMargin,
+                                            Math.min(y, originY + contentHeight - height
+                                                        + bottomMargin))
+                    }
                 }
+                anchoredY = contentY
                 restoring = false
             }
 
-            // The anchor is restored once the width change has reflowed the pieces in view.
+            // The anchor is restored once the pieces in view are laid out anew.
             Timer {
                 id: restoreAfterLayout
                 interval: 0
@@ -117,11 +138,13 @@ Control {
             }
 
             onDocumentWidthChanged: {
-                restorePending = true
+                reflowPending = true
                 restoreAfterLayout.restart()
             }
+            onContentHeightChanged: restoreAfterLayout.restart()
+            onOriginYChanged: restoreAfterLayout.restart()
             onContentYChanged: {
-                if (!restoring && !restorePending)
+                if (!restoring && !reflowPending && Math.abs(contentY - anchoredY) >= 1)
                     captureAnchor()
             }
 
