@@ -19,6 +19,7 @@
 #include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "asset_image_provider.h"
 #include "cmark_document.h"
 #include "fetch_gif.h"
+#include "markdown_build.h"
 #include "synthetic_markdown.h"
 
 namespace
@@ -200,6 +202,30 @@ void generated(benchmark::State &state)
     measureOpening(state, syntheticMarkdown(state.range(0) * 1000 * 1000));
 }
 
+// The worker's share of a generated document of state.range(0) megabytes: the build alone,
+// on this thread, beside the parse.
+void build(benchmark::State &state)
+{
+    const QString markdown = syntheticMarkdown(state.range(0) * 1000 * 1000);
+    const MarkdownStyleSheet sheet = createMarkdownStyleSheet({});
+    const MarkdownBuildContext context{QThread::currentThread(), 1280,
+                                       QStringLiteral(TESSERINE_SOURCE_DIR "/")};
+    double buildMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const MarkdownBuild built = buildMarkdown(markdown, sheet, context);
+        benchmark::DoNotOptimize(built.pieces.size());
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        buildMs += ms;
+    }
+    const double parseMs = cmarkParseMs(markdown.toUtf8());
+    state.counters["build_ms"] = buildMs / double(state.iterations());
+    state.counters["cmark_parse_ms"] = parseMs;
+    state.counters["build_per_parse"] = buildMs / double(state.iterations()) / parseMs;
+}
+
 // The longest of the collection's tutorials.
 void tutorial(benchmark::State &state)
 {
@@ -213,6 +239,7 @@ void tutorial(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(build)->Arg(5)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(tutorial)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(generated)->Arg(1)->Arg(2)->Arg(4)->Arg(5)->Iterations(2)->UseManualTime()->Unit(
     benchmark::kMillisecond);

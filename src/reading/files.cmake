@@ -13,6 +13,7 @@ set(READING_SOURCES
   reading/markdown_build.h reading/markdown_build.cpp
   reading/markdown_with_scrollbar_state.h reading/markdown_with_scrollbar_state.cpp
   reading/link_text.h reading/link_text.cpp
+  reading/markdown_links.h reading/markdown_links.cpp
   reading/link_router.h reading/link_router.cpp
   reading/markdown_piece_model.h reading/markdown_piece_model.cpp
 )

@@ -12,7 +12,7 @@ constexpr int maxQuoteBoxes = 8;
 } // namespace
 
 MarkdownBlockWriter::MarkdownBlockWriter(const MarkdownStyleSheet &sheet)
-    : m_sheet(sheet), m_run(sheet.blockSpacing)
+    : m_sheet(sheet), m_formats(sheet), m_run(sheet.blockSpacing)
 {
 }
 
@@ -82,8 +82,7 @@ void MarkdownBlockWriter::flushPendingMarker()
 {
     if (const std::optional<ListMarker> marker = m_containers.takeMarker()) {
         const MarkdownTextStyle &style = marker->task ? m_sheet.checkbox : m_sheet.listBullet;
-        beginBlock(blockFormatOf(style, 0), charFormatOf(m_sheet, style), marker->listLevel,
-                   marker);
+        beginBlock(blockFormatOf(style, 0), m_formats.charFormat(style), marker->listLevel, marker);
     }
 }
 
@@ -102,9 +101,9 @@ void MarkdownBlockWriter::beginBlock(QTextBlockFormat blockFormat,
     }
     const MarkdownTextStyle &style = marker->task ? m_sheet.checkbox : m_sheet.listBullet;
     const QString text = marker->text + QLatin1Char(' ');
-    blockFormat.setTextIndent(-markerWidth(m_sheet, style, text));
+    blockFormat.setTextIndent(-m_formats.markerWidth(style, text));
     m_run.beginBlock(blockFormat, charFormat);
-    m_run.insertText(text, charFormatOf(m_sheet, style));
+    m_run.insertText(text, m_formats.charFormat(style));
 }
 
 void MarkdownBlockWriter::insertText(const QString &text, const QTextCharFormat &format)
@@ -119,7 +118,7 @@ void MarkdownBlockWriter::addCodeBlock(QString code)
     box.setBackground(m_sheet.codeBackground);
     flushPendingMarker();
     m_run.openBox(box);
-    const QTextCharFormat charFormat = charFormatOf(m_sheet, m_sheet.code);
+    const QTextCharFormat charFormat = m_formats.charFormat(m_sheet.code);
     const QTextBlockFormat blockFormat = blockFormatOf(m_sheet.code, 0);
     if (code.endsWith(QLatin1Char('\n')))
         code.chop(1);
@@ -144,7 +143,7 @@ void MarkdownBlockWriter::addHtmlBlock(QString html)
     while (html.endsWith(QLatin1Char('\n')))
         html.chop(1);
     html.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-    const QTextCharFormat charFormat = charFormatOf(m_sheet, m_sheet.paragraph);
+    const QTextCharFormat charFormat = m_formats.charFormat(m_sheet.paragraph);
     startBlock(blockFormatOf(m_sheet.paragraph, m_sheet.blockSpacing), charFormat);
     m_run.insertText(html, charFormat);
 }
@@ -184,7 +183,7 @@ std::optional<QTextCharFormat> MarkdownBlockWriter::enterCell()
     blockFormat.setAlignment(alignment == 'c'   ? Qt::AlignHCenter
                              : alignment == 'r' ? Qt::AlignRight
                                                 : Qt::AlignLeft);
-    QTextCharFormat charFormat = charFormatOf(m_sheet, m_sheet.paragraph);
+    QTextCharFormat charFormat = m_formats.charFormat(m_sheet.paragraph);
     if (m_headerRow)
         charFormat.setFontWeight(QFont::Bold);
     if (!m_run.enterCell(m_row, m_column, blockFormat, charFormat))

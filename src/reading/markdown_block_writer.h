@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markdown_container_stack.h"
+#include "markdown_formats.h"
 #include "markdown_run_builder.h"
 #include "markdown_style_sheet.h"
 
@@ -17,6 +18,9 @@ public:
     void exitList();
     void enterItem(MarkdownContainerStack::Checkbox checkbox);
     void exitItem();
+
+    // The formats of the sheet's styles.
+    MarkdownFormatCache &formats() { return m_formats; }
 
     // The style of a paragraph here, and the space below it.
     const MarkdownTextStyle &paragraphStyle() const;
@@ -51,6 +55,7 @@ private:
     QTextTableFormat indented(QTextTableFormat format) const;
 
     const MarkdownStyleSheet &m_sheet;
+    MarkdownFormatCache m_formats;
     MarkdownRunBuilder m_run;
     MarkdownContainerStack m_containers;
 

@@ -1,5 +1,6 @@
 #include "markdown_build.h"
 
+#include "cmark_document.h"
 #include "markdown_natural_width.h"
 
 #include <QThread>
@@ -8,6 +9,10 @@
 
 namespace
 {
+
+// Documents shorter than this are built on one thread: a second would cost more to start
+// than it saves.
+constexpr qsizetype parallelBuildBytes = 256 * 1024;
 
 MarkdownPieceModel::Piece rowOf(const MarkdownPiece &piece)
 {
@@ -43,6 +48,63 @@ qreal naturalWidthOf(std::vector<MarkdownPiece> &pieces, const MarkdownBuildCont
     return widest;
 }
 
+// One range of the document's top-level blocks, built on the calling thread.
+struct RangeBuild {
+    MarkdownRendering rendering;
+    qreal naturalWidth = 0;
+    QStringList logLines;
+};
+
+RangeBuild buildRange(cmark_node *first, cmark_node *end, qsizetype firstLink,
+                      const MarkdownStyleSheet &sheet, const MarkdownBuildContext &context)
+{
+    RangeBuild range;
+    range.rendering = renderMarkdownBlocks(
+        first, end, sheet, firstLink, [&range](const QString &line) { range.logLines << line; });
+    range.naturalWidth = naturalWidthOf(range.rendering.pieces, context);
+    // The documents were made here without a parent; only this thread can hand them over.
+    if (context.owner && context.owner != QThread::currentThread()) {
+        for (const MarkdownPiece &piece : range.rendering.pieces) {
+            if (piece.text)
+                piece.text->moveToThread(context.owner);
+        }
+    }
+    return range;
+}
+
+// Where a long document is cut in two for two threads: at the top-level rule nearest its
+// middle, where a run of text ends in any case. Null when there is no such rule.
+cmark_node *middleRule(cmark_node *root)
+{
+    cmark_node *last = cmark_node_last_child(root);
+    if (!last)
+        return nullptr;
+    const int middle = cmark_node_get_end_line(last) / 2;
+    cmark_node *best = nullptr;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (cmark_node *block = cmark_node_first_child(root); block; block = cmark_node_next(block)) {
+        if (cmark_node_get_type(block) != CMARK_NODE_THEMATIC_BREAK)
+            continue;
+        const int distance = qAbs(cmark_node_get_start_line(block) - middle);
+        if (distance > bestDistance)
+            break; // rules come in order: the rest are further away
+        best = block;
+        bestDistance = distance;
+    }
+    return best == cmark_node_first_child(root) ? nullptr : best;
+}
+
+void append(MarkdownBuild &build, RangeBuild &range)
+{
+    for (MarkdownPiece &piece : range.rendering.pieces) {
+        build.pieces.append(rowOf(piece));
+        build.rendering.pieces.push_back(std::move(piece));
+    }
+    build.rendering.links += range.rendering.links;
+    build.logLines += range.logLines;
+    build.naturalWidth = qMax(build.naturalWidth, range.naturalWidth);
+}
+
 } // namespace
 
 MarkdownBuild buildMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet,
@@ -51,18 +113,25 @@ MarkdownBuild buildMarkdown(const QString &markdown, const MarkdownStyleSheet &s
     MarkdownBuild build;
     build.markdown = markdown;
     build.sheet = sheet;
-    build.rendering =
-        renderMarkdown(markdown, sheet, [&build](const QString &line) { build.logLines << line; });
-    build.pieces.reserve(qsizetype(build.rendering.pieces.size()));
-    for (const MarkdownPiece &piece : build.rendering.pieces)
-        build.pieces.append(rowOf(piece));
-    build.naturalWidth = naturalWidthOf(build.rendering.pieces, context);
-    // The documents were made here without a parent; only this thread can hand them over.
-    if (context.owner && context.owner != QThread::currentThread()) {
-        for (const MarkdownPiece &piece : build.rendering.pieces) {
-            if (piece.text)
-                piece.text->moveToThread(context.owner);
-        }
+    const QByteArray utf8 = markdown.toUtf8();
+    const CmarkDocument document(utf8);
+    cmark_node *first = cmark_node_first_child(document.root());
+    cmark_node *split = utf8.size() >= parallelBuildBytes ? middleRule(document.root()) : nullptr;
+
+    // The second half counts the links of the first to number its own, reading only the
+    // shape of the first half's tree while the first half is rendered.
+    QFuture<RangeBuild> secondHalf;
+    if (split) {
+        secondHalf = QtConcurrent::run([split, first, &sheet, &context] {
+            return buildRange(split, nullptr, countMarkdownLinks(first, split), sheet, context);
+        });
+    }
+    RangeBuild firstHalf = buildRange(first, split, 0, sheet, context);
+    build.rendering.pieces.reserve(firstHalf.rendering.pieces.size());
+    append(build, firstHalf);
+    if (split) {
+        RangeBuild rest = secondHalf.takeResult();
+        append(build, rest);
     }
     return build;
 }

@@ -83,3 +83,20 @@ QTextTableFormat tableFormat(const MarkdownStyleSheet &sheet)
     format.setBottomMargin(sheet.blockSpacing);
     return format;
 }
+
+const QTextCharFormat &MarkdownFormatCache::charFormat(const MarkdownTextStyle &style)
+{
+    auto known = m_charFormats.find(&style);
+    if (known == m_charFormats.end())
+        known = m_charFormats.insert(&style, charFormatOf(m_sheet, style));
+    return *known;
+}
+
+qreal MarkdownFormatCache::markerWidth(const MarkdownTextStyle &style, const QString &marker)
+{
+    const std::pair<const MarkdownTextStyle *, QString> key(&style, marker);
+    auto known = m_markerWidths.find(key);
+    if (known == m_markerWidths.end())
+        known = m_markerWidths.insert(key, ::markerWidth(m_sheet, style, marker));
+    return *known;
+}

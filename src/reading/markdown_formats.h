@@ -2,7 +2,9 @@
 
 #include "markdown_style_sheet.h"
 
+#include <QHash>
 #include <QTextFormat>
+#include <utility>
 
 // The rich-text formats of a style sheet's entries. Style sizes are logical pixels; rich
 // text takes point sizes, converted at the sheet's logical dots per inch.
@@ -23,3 +25,20 @@ qreal markerWidth(const MarkdownStyleSheet &sheet, const MarkdownTextStyle &styl
 QTextTableFormat boxFormat(const MarkdownStyleSheet &sheet);
 QTextTableFormat quoteBoxFormat(const MarkdownStyleSheet &sheet);
 QTextTableFormat tableFormat(const MarkdownStyleSheet &sheet);
+
+// The character formats and marker widths of one sheet's styles, each made once: a long
+// document asks for the same few thousands of times, and measuring a marker shapes text.
+// Styles are told apart by address, so they must be the sheet's own.
+class MarkdownFormatCache
+{
+public:
+    explicit MarkdownFormatCache(const MarkdownStyleSheet &sheet) : m_sheet(sheet) {}
+
+    const QTextCharFormat &charFormat(const MarkdownTextStyle &style);
+    qreal markerWidth(const MarkdownTextStyle &style, const QString &marker);
+
+private:
+    const MarkdownStyleSheet &m_sheet;
+    QHash<const MarkdownTextStyle *, QTextCharFormat> m_charFormats;
+    QHash<std::pair<const MarkdownTextStyle *, QString>, qreal> m_markerWidths;
+};

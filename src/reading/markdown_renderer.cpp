@@ -34,12 +34,13 @@ bool hasType(cmark_node *node, const char *typeName)
 class Renderer
 {
 public:
-    Renderer(const MarkdownStyleSheet &sheet, const MarkdownLog &log)
-        : m_sheet(sheet), m_log(log), m_blocks(sheet)
+    Renderer(const MarkdownStyleSheet &sheet, qsizetype firstLink, const MarkdownLog &log)
+        : m_sheet(sheet), m_log(log), m_firstLink(firstLink), m_blocks(sheet)
     {
     }
 
-    MarkdownRendering run(cmark_node *root);
+    // Renders the top-level blocks from `first` up to `end`.
+    MarkdownRendering run(cmark_node *first, cmark_node *end);
 
 private:
     void enter(cmark_node *node);
@@ -69,6 +70,7 @@ private:
 
     const MarkdownStyleSheet &m_sheet;
     const MarkdownLog &m_log;
+    const qsizetype m_firstLink; // the number of the first link, counted in the whole document
     MarkdownBlockWriter m_blocks;
     QList<MarkdownLink> m_links;
 
@@ -84,13 +86,15 @@ private:
     std::vector<MarkdownPicture> m_deferredPictures;
 };
 
-MarkdownRendering Renderer::run(cmark_node *root)
+MarkdownRendering Renderer::run(cmark_node *first, cmark_node *end)
 {
-    for (const CmarkStep &step : CmarkWalk(root)) {
-        if (step.entering())
-            enter(step.node);
-        else
-            exit(step.node);
+    for (cmark_node *block = first; block && block != end; block = cmark_node_next(block)) {
+        for (const CmarkStep &step : CmarkWalk(block)) {
+            if (step.entering())
+                enter(step.node);
+            else
+                exit(step.node);
+        }
     }
     return MarkdownRendering{m_blocks.finish(), std::move(m_links)};
 }
@@ -254,7 +258,7 @@ void Renderer::enterLeaf(cmark_node *node)
             ? m_sheet.headings[qBound(1, cmark_node_get_heading_level(node), 6) - 1]
             : m_blocks.paragraphStyle();
     m_leafBlockFormat = blockFormatOf(style, m_blocks.paragraphSpacing());
-    m_formats.assign(1, charFormatOf(m_sheet, style));
+    m_formats.assign(1, m_blocks.formats().charFormat(style));
     m_inLeaf = true;
     m_leafPending = true;
 }
@@ -302,7 +306,7 @@ void Renderer::exitTable()
 void Renderer::addCodeSpan(cmark_node *node)
 {
     QTextCharFormat code = m_formats.empty() ? QTextCharFormat() : m_formats.back();
-    code.merge(charFormatOf(m_sheet, m_sheet.code));
+    code.merge(m_blocks.formats().charFormat(m_sheet.code));
     code.setBackground(m_sheet.codeBackground);
     m_formats.push_back(code);
     insertText(literalOf(node));
@@ -334,9 +338,9 @@ void Renderer::addLink(cmark_node *link)
     const QString title = QString::fromUtf8(cmark_node_get_title(link));
     log(QStringLiteral("found element ") + *text + QStringLiteral(", ") + href +
         QStringLiteral(", ") + title);
-    QTextCharFormat format = charFormatOf(m_sheet, m_sheet.link);
+    QTextCharFormat format = m_blocks.formats().charFormat(m_sheet.link);
     format.setAnchor(true);
-    format.setAnchorHref(markdownLinkAnchor(m_links.size()));
+    format.setAnchorHref(markdownLinkAnchor(m_firstLink + m_links.size()));
     m_links.append(MarkdownLink{*text, href, title});
     if (!text->isEmpty()) {
         ensureLeafBlock();
@@ -398,23 +402,16 @@ void Renderer::popFormat()
 
 } // namespace
 
+MarkdownRendering renderMarkdownBlocks(cmark_node *first, cmark_node *end,
+                                       const MarkdownStyleSheet &sheet, qsizetype firstLink,
+                                       const MarkdownLog &log)
+{
+    return Renderer(sheet, firstLink, log).run(first, end);
+}
+
 MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet,
                                  const MarkdownLog &log)
 {
     const CmarkDocument document(markdown.toUtf8());
-    return Renderer(sheet, log).run(document.root());
-}
-
-QString markdownLinkAnchor(qsizetype index)
-{
-    return QStringLiteral("link:") + QString::number(index);
-}
-
-qsizetype markdownLinkIndex(const QString &anchor)
-{
-    if (!anchor.startsWith(QLatin1String("link:")))
-        return -1;
-    bool ok = false;
-    const qsizetype index = QStringView(anchor).mid(5).toLongLong(&ok);
-    return ok && index >= 0 ? index : -1;
+    return renderMarkdownBlocks(cmark_node_first_child(document.root()), nullptr, sheet, 0, log);
 }

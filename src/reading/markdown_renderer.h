@@ -1,5 +1,6 @@
 #pragma once
 
+#include "markdown_links.h"
 #include "markdown_style_sheet.h"
 
 #include <QList>
@@ -8,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+struct cmark_node;
 
 // A link of a rendered document, as its click reports it.
 struct MarkdownLink {
@@ -57,6 +60,11 @@ using MarkdownLog = std::function<void(const QString &line)>;
 MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet,
                                  const MarkdownLog &log = {});
 
-// The anchor given to link number `index`, and the reverse (-1 when `anchor` is none).
-QString markdownLinkAnchor(qsizetype index);
-qsizetype markdownLinkIndex(const QString &anchor);
+// Renders the top-level blocks of a parsed document from `first` up to `end` (null: to the
+// last), numbering its links from `firstLink`. A document rendered in ranges that each start
+// at a top-level rule, where a run of text ends anyway, gives the same pieces and links as
+// the document rendered whole, when each range numbers its links from the count of links
+// before it (countMarkdownLinks).
+MarkdownRendering renderMarkdownBlocks(cmark_node *first, cmark_node *end,
+                                       const MarkdownStyleSheet &sheet, qsizetype firstLink = 0,
+                                       const MarkdownLog &log = {});

@@ -1,4 +1,5 @@
 #include "asset_bundle.h"
+#include "cmark_document.h"
 #include "markdown_build.h"
 #include "markdown_natural_width.h"
 #include "markdown_with_scrollbar_state.h"
@@ -45,6 +46,9 @@ class TestMarkdownBuild : public QObject
 private Q_SLOTS:
     void initTestCase();
     void workerHandsItsDocumentsToTheAskingThreadAndKeepsItsLogLines();
+    void countsTheLinksARenderingRecords_data();
+    void countsTheLinksARenderingRecords();
+    void longDocumentBuiltInTwoHalvesIsTheDocumentBuiltWhole();
     void naturalWidth_data();
     void naturalWidth();
     void wideLinesAreWiderThanTheCap_data();
@@ -94,6 +98,63 @@ void TestMarkdownBuild::workerHandsItsDocumentsToTheAskingThreadAndKeepsItsLogLi
              (QStringList{QStringLiteral("build markdown img %1, null, a").arg(grip),
                           QStringLiteral("found element b, related:2, "),
                           QStringLiteral("build markdown img %1, null, c").arg(gif)}));
+}
+
+void TestMarkdownBuild::countsTheLinksARenderingRecords_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::newRow("none") << "text ![pic](p.png)";
+    QTest::newRow("plain") << "[a](u) and [b](v)\n\n# [c](w)";
+    QTest::newRow("without content") << "[](u) [a](v)";
+    QTest::newRow("inside a link") << "[a [b](v) c](u)";
+    QTest::newRow("a picture inside a link") << "[![p](p.png)](u)";
+    QTest::newRow("in a picture's alt text") << "![a [b](v)](p.png) [c](w)";
+    QTest::newRow("in lists, quotes and tables")
+        << "- [a](u)\n  > [b](v)\n\n| [c](w) | x |\n|-|-|\n| [d](z) | www.example.com |";
+    QTest::newRow("autolinks") << "<https://example.com> www.example.org";
+}
+
+void TestMarkdownBuild::countsTheLinksARenderingRecords()
+{
+    QFETCH(QString, markdown);
+    const CmarkDocument document(markdown.toUtf8());
+    const MarkdownRendering rendering =
+        renderMarkdownBlocks(cmark_node_first_child(document.root()), nullptr,
+                             createMarkdownStyleSheet({}), 0, [](const QString &) {});
+    QCOMPARE(countMarkdownLinks(cmark_node_first_child(document.root()), nullptr),
+             rendering.links.size());
+}
+
+// Past a size, a document is built by two threads, cut at a top-level rule: the pieces, the
+// links with their anchors and the log lines are those of the document rendered whole.
+void TestMarkdownBuild::longDocumentBuiltInTwoHalvesIsTheDocumentBuiltWhole()
+{
+    QString markdown;
+    for (int section = 0; markdown.size() < 400'000; ++section)
+        markdown += QStringLiteral("## Part %1\n\n> [quote %1](related:%1)\n\n- item [%1](u%1)\n"
+                                   "- ![p%1](%2)\n\n| a | [b%1](t) |\n|-|-|\n| 1 | 2 |\n\n"
+                                   "Text with a [link %1](w%1) and *more*.\n\n---\n\n")
+                        .arg(section)
+                        .arg(grip);
+    const MarkdownStyleSheet sheet = createMarkdownStyleSheet({});
+    QStringList wholeLog;
+    const MarkdownRendering whole =
+        renderMarkdown(markdown, sheet, [&](const QString &line) { wholeLog << line; });
+    const MarkdownBuild build = buildMarkdown(markdown, sheet, contextFor(1280));
+
+    QCOMPARE(build.logLines, wholeLog);
+    QCOMPARE(build.rendering.links, whole.links);
+    QCOMPARE(build.rendering.pieces.size(), whole.pieces.size());
+    for (size_t i = 0; i < whole.pieces.size(); ++i) {
+        const MarkdownPiece &built = build.rendering.pieces[i];
+        const MarkdownPiece &expected = whole.pieces[i];
+        QCOMPARE(built.kind, expected.kind);
+        QCOMPARE(built.picture, expected.picture);
+        if (!expected.text)
+            continue;
+        // Same text, same anchors in the same places.
+        QCOMPARE(built.text->toHtml(), expected.text->toHtml());
+    }
 }
 
 void TestMarkdownBuild::naturalWidth_data()
