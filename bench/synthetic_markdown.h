@@ -32,11 +32,11 @@ inline QString syntheticMarkdown(qsizetype utf8Bytes)
     QString markdown;
     qsizetype bytes = 0;
     for (int number = 1; bytes < utf8Bytes; ++number) {
-        QString part = section.arg(number);
+        QString chunk = section.arg(number);
         if (number % 10 == 0)
-            part += gif.arg(number);
-        bytes += part.toUtf8().size();
-        markdown += part;
+            chunk += gif.arg(number);
+        bytes += chunk.toUtf8().size();
+        markdown += chunk;
     }
     return markdown;
 }

@@ -131,7 +131,7 @@ void TestMarkdownBuild::longDocumentBuiltInTwoHalvesIsTheDocumentBuiltWhole()
 {
     QString markdown;
     for (int section = 0; markdown.size() < 400'000; ++section)
-        markdown += QStringLiteral("## Part %1\n\n> [quote %1](related:%1)\n\n- item [%1](u%1)\n"
+        markdown += QStringLiteral("## Section %1\n\n> [quote %1](related:%1)\n\n- item [%1](u%1)\n"
                                    "- ![p%1](%2)\n\n| a | [b%1](t) |\n|-|-|\n| 1 | 2 |\n\n"
                                    "Text with a [link %1](w%1) and *more*.\n\n---\n\n")
                         .arg(section)
