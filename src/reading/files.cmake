@@ -11,6 +11,7 @@ set(READING_SOURCES
   reading/markdown_renderer.h reading/markdown_renderer.cpp
   reading/markdown_natural_width.h reading/markdown_natural_width.cpp
   reading/markdown_build.h reading/markdown_build.cpp
+  reading/markdown_disposal.h reading/markdown_disposal.cpp
   reading/markdown_with_scrollbar_state.h reading/markdown_with_scrollbar_state.cpp
   reading/link_text.h reading/link_text.cpp
   reading/markdown_links.h reading/markdown_links.cpp

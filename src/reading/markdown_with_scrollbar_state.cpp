@@ -2,6 +2,7 @@
 
 #include "asset_bundle.h"
 #include "logservice.h"
+#include "markdown_disposal.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,7 +17,10 @@ MarkdownWithScrollbarState::MarkdownWithScrollbarState(QObject *parent) : QObjec
     });
 }
 
-MarkdownWithScrollbarState::~MarkdownWithScrollbarState() = default;
+MarkdownWithScrollbarState::~MarkdownWithScrollbarState()
+{
+    disposeGradually(std::move(m_rendering));
+}
 
 void MarkdownWithScrollbarState::setMarkdownText(const QString &text)
 {
@@ -134,7 +138,7 @@ void MarkdownWithScrollbarState::apply(MarkdownBuild &build)
         m_applied && build.markdown == m_renderedText && build.sheet == m_renderedSheet;
     for (const QString &line : std::as_const(build.logLines))
         log_debug(line);
-    m_rendering = std::move(build.rendering);
+    disposeGradually(std::exchange(m_rendering, std::move(build.rendering)));
     m_renderedText = build.markdown;
     m_renderedSheet = build.sheet;
     m_applied = true;

@@ -1,10 +1,12 @@
 #include "asset_bundle.h"
 #include "cmark_document.h"
 #include "markdown_build.h"
+#include "markdown_disposal.h"
 #include "markdown_natural_width.h"
 #include "markdown_with_scrollbar_state.h"
 #include "message_capture.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -57,6 +59,7 @@ private Q_SLOTS:
     void loadingLastsUntilTheTextsBuildIsApplied();
     void newerBuildTakesThePlaceOfOneStillRunning();
     void gifCardsWidenTheDocumentUntilTheNextDocument();
+    void replacedDocumentsGoAFewAtATime();
 
 private:
     std::unique_ptr<AssetBundle> m_bundle;
@@ -307,6 +310,30 @@ void TestMarkdownBuild::gifCardsWidenTheDocumentUntilTheNextDocument()
     state.setMarkdownText(QStringLiteral("![](%1)").arg(grip));
     QVERIFY(built.wait());
     QCOMPARE(state.naturalWidth(), 402.0);
+}
+
+// A long document's pieces are let go over several turns of the event loop, and all of them
+// in the end.
+void TestMarkdownBuild::replacedDocumentsGoAFewAtATime()
+{
+    MarkdownRendering rendering = renderMarkdown(QStringLiteral("Text.\n\n---\n\n").repeated(500),
+                                                 createMarkdownStyleSheet({}));
+    QList<QPointer<QTextDocument>> documents;
+    for (const MarkdownPiece &piece : rendering.pieces) {
+        if (piece.text)
+            documents << piece.text.get();
+    }
+    QCOMPARE(documents.size(), 500);
+    const auto alive = [&documents] {
+        return std::count_if(
+            documents.begin(), documents.end(),
+            [](const QPointer<QTextDocument> &document) { return !document.isNull(); });
+    };
+
+    disposeGradually(std::move(rendering));
+    QVERIFY(alive() > 0);
+    QVERIFY(alive() < 500); // the first batch goes at once
+    QTRY_COMPARE(alive(), 0);
 }
 
 QTEST_MAIN(TestMarkdownBuild)
