@@ -19,7 +19,6 @@
 #include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QTextDocument>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -143,7 +142,11 @@ public:
         if (!painted)
             qFatal("the document was not shown within three minutes");
         delete view;
-        QCoreApplication::processEvents();
+        // The document is let go over many turns of the event loop: all of it goes before
+        // the next opening is measured.
+        QEventLoop settling;
+        QTimer::singleShot(1500, &settling, &QEventLoop::quit);
+        settling.exec();
         return opening;
     }
 
@@ -208,8 +211,7 @@ void build(benchmark::State &state)
 {
     const QString markdown = syntheticMarkdown(state.range(0) * 1000 * 1000);
     const MarkdownStyleSheet sheet = createMarkdownStyleSheet({});
-    const MarkdownBuildContext context{QThread::currentThread(), 1280,
-                                       QStringLiteral(TESSERINE_SOURCE_DIR "/")};
+    const MarkdownBuildContext context{1280, QStringLiteral(TESSERINE_SOURCE_DIR "/")};
     double buildMs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;

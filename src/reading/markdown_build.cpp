@@ -3,7 +3,6 @@
 #include "cmark_document.h"
 #include "markdown_natural_width.h"
 
-#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <limits>
 
@@ -30,16 +29,16 @@ MarkdownPieceModel::Piece rowOf(const MarkdownPiece &piece)
 }
 
 // The widest piece, measured until one reaches the window's width.
-qreal naturalWidthOf(std::vector<MarkdownPiece> &pieces, const MarkdownBuildContext &context)
+qreal naturalWidthOf(const std::vector<MarkdownPiece> &pieces, const MarkdownBuildContext &context)
 {
     const qreal cap = context.windowWidth;
     if (cap <= 0)
         return std::numeric_limits<qreal>::infinity(); // no window yet: no width to keep to
     PictureWidths pictures(context.bundleRoot);
     qreal widest = 0;
-    for (MarkdownPiece &piece : pieces) {
+    for (const MarkdownPiece &piece : pieces) {
         if (piece.kind == MarkdownPiece::Text)
-            widest = qMax(widest, naturalTextWidth(*piece.text, cap));
+            widest = qMax(widest, naturalTextWidth(*piece.script, cap));
         else if (piece.kind == MarkdownPiece::Picture && !piece.picture.isGif)
             widest = qMax(widest, pictures.widthOf(piece.picture.path));
         if (widest >= cap)
@@ -62,13 +61,6 @@ RangeBuild buildRange(cmark_node *first, cmark_node *end, qsizetype firstLink,
     range.rendering = renderMarkdownBlocks(
         first, end, sheet, firstLink, [&range](const QString &line) { range.logLines << line; });
     range.naturalWidth = naturalWidthOf(range.rendering.pieces, context);
-    // The documents were made here without a parent; only this thread can hand them over.
-    if (context.owner && context.owner != QThread::currentThread()) {
-        for (const MarkdownPiece &piece : range.rendering.pieces) {
-            if (piece.text)
-                piece.text->moveToThread(context.owner);
-        }
-    }
     return range;
 }
 

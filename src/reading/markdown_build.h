@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <memory>
 
-class QThread;
-
 // What a Markdown view needs of one document, made off the UI thread and applied at once:
 // the rendering, the rows of the piece model, how wide the document would be, and the lines
 // the build writes to the log, kept for the UI thread to write when it applies the build.
@@ -18,7 +16,7 @@ struct MarkdownBuild {
     QString markdown;
     MarkdownStyleSheet sheet;
 
-    MarkdownRendering rendering; // its documents belong to the thread named when it was made
+    MarkdownRendering rendering; // text pieces hold their scripts; documents are made when shown
     QList<MarkdownPieceModel::Piece> pieces;
     // The widest text or picture unwrapped; infinite once one is at least as wide as the
     // window, which the view never outgrows. GIF cards are measured by the view.
@@ -28,9 +26,8 @@ struct MarkdownBuild {
 
 // Where and for what a document is built.
 struct MarkdownBuildContext {
-    QThread *owner = nullptr; // the thread that will use the rendering's documents
-    qreal windowWidth = 0;    // no piece is measured past this
-    QString bundleRoot;       // where pictures are read from, to measure them
+    qreal windowWidth = 0; // no piece is measured past this
+    QString bundleRoot;    // where pictures are read from, to measure them
 };
 
 // Builds the document on the calling thread.

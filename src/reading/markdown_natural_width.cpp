@@ -1,10 +1,10 @@
 #include "markdown_natural_width.h"
 
 #include "asset_bundle.h"
+#include "markdown_run_script.h"
 
 #include <QFontMetricsF>
 #include <QImageReader>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <memory>
 
@@ -15,32 +15,35 @@ namespace
 // soon after its first line has passed the cap.
 constexpr qsizetype measureStep = 64;
 
-// Whether some line of the document, unwrapped, reaches `cap`. Each line's text is measured
-// in its fonts, the block's margins added; line breaks inside a block start a new line.
-bool someLineReaches(const QTextDocument &document, qreal cap)
+// Whether some line of the run, unwrapped, reaches `cap`. Each line's text is measured in
+// its fonts, the block's margins added; line breaks inside a block start a new line.
+bool someLineReaches(const MarkdownRunScript &script, qreal cap)
 {
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat format = block.blockFormat();
-        const qreal margins = format.leftMargin() + format.rightMargin() +
-                              qMax(qreal(0), format.textIndent()) +
-                              format.indent() * document.indentWidth();
-        qreal line = margins;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QFontMetricsF metrics(fragment.charFormat().font());
-            const QString text = fragment.text();
-            for (qsizetype start = 0; start < text.size(); start += measureStep) {
-                const QString step = text.mid(start, measureStep);
-                const qsizetype lineBreak = step.lastIndexOf(QChar::LineSeparator);
-                if (lineBreak >= 0) {
-                    line = margins;
-                    line += metrics.horizontalAdvance(step.mid(lineBreak + 1));
-                } else {
-                    line += metrics.horizontalAdvance(step);
-                }
-                if (line >= cap)
-                    return true;
-            }
+    using Kind = MarkdownRunScript::Kind;
+    qreal margins = 0;
+    qreal line = 0;
+    for (const MarkdownRunScript::Step &step : script.steps()) {
+        if (step.kind != Kind::InsertText) {
+            const QTextBlockFormat format = step.format.toBlockFormat();
+            const bool formatted = step.kind == Kind::SetBlock || step.kind == Kind::InsertBlock ||
+                                   step.kind == Kind::EnterCell;
+            margins = formatted ? format.leftMargin() + format.rightMargin() +
+                                      qMax(qreal(0), format.textIndent())
+                                : 0;
+            line = margins;
+            continue;
+        }
+        const QFontMetricsF metrics(step.charFormat.toCharFormat().font());
+        const QString &text = step.text;
+        for (qsizetype start = 0; start < text.size(); start += measureStep) {
+            const QString piece = text.mid(start, measureStep);
+            const qsizetype lineBreak = piece.lastIndexOf(QChar::LineSeparator);
+            if (lineBreak >= 0)
+                line = margins + metrics.horizontalAdvance(piece.mid(lineBreak + 1));
+            else
+                line += metrics.horizontalAdvance(piece);
+            if (line >= cap)
+                return true;
         }
     }
     return false;
@@ -48,15 +51,13 @@ bool someLineReaches(const QTextDocument &document, qreal cap)
 
 } // namespace
 
-qreal naturalTextWidth(QTextDocument &document, qreal cap)
+qreal naturalTextWidth(const MarkdownRunScript &script, qreal cap)
 {
-    if (someLineReaches(document, cap))
+    if (someLineReaches(script, cap))
         return cap;
-    // Laid out in a copy: the document itself goes to the view untouched, and the layout
-    // object stays in the thread that made it.
-    const std::unique_ptr<QTextDocument> copy(document.clone());
-    copy->setTextWidth(-1);
-    return copy->idealWidth();
+    const std::unique_ptr<QTextDocument> document = script.makeDocument();
+    document->setTextWidth(-1);
+    return document->idealWidth();
 }
 
 qreal PictureWidths::widthOf(const QString &assetPath)

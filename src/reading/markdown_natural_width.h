@@ -4,16 +4,16 @@
 #include <QString>
 #include <utility>
 
-class QTextDocument;
+class MarkdownRunScript;
 
 // How wide a piece of the document would be unwrapped: the width its view asks for, before
 // the column narrows it to the frame. The column is never wider than its window, so a piece
 // is measured only until it reaches `cap`: past that any larger answer means the same, and
 // a long paragraph costs the measure of its first window-wide line, not a layout.
 
-// A run of rich text: its ideal width when no line reaches `cap` (then the document is laid
-// out unwrapped, which only short text gets to), else at least `cap`.
-qreal naturalTextWidth(QTextDocument &document, qreal cap);
+// A run of rich text: its ideal width when no line reaches `cap` (then its document is made
+// and laid out unwrapped, which only short text gets to), else at least `cap`.
+qreal naturalTextWidth(const MarkdownRunScript &script, qreal cap);
 
 // The width of pictures, read from their files' headers once per path, in the asset bundle
 // at `bundleRoot`.

@@ -413,5 +413,11 @@ MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleShe
                                  const MarkdownLog &log)
 {
     const CmarkDocument document(markdown.toUtf8());
-    return renderMarkdownBlocks(cmark_node_first_child(document.root()), nullptr, sheet, 0, log);
+    MarkdownRendering rendering =
+        renderMarkdownBlocks(cmark_node_first_child(document.root()), nullptr, sheet, 0, log);
+    for (MarkdownPiece &piece : rendering.pieces) {
+        if (piece.script)
+            piece.text = piece.script->makeDocument();
+    }
+    return rendering;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markdown_links.h"
+#include "markdown_run_script.h"
 #include "markdown_style_sheet.h"
 
 #include <QList>
@@ -34,7 +35,10 @@ struct MarkdownPicture {
 struct MarkdownPiece {
     enum Kind { Text, Picture, Rule };
     Kind kind = Text;
-    std::unique_ptr<QTextDocument> text; // set for Text only
+    // Text only: how the rich text is made, and the document made from it by renderMarkdown
+    // (a rendering of blocks leaves documents to be made when they are needed).
+    std::shared_ptr<const MarkdownRunScript> script;
+    std::unique_ptr<QTextDocument> text;
     // Text only: the run holds a word so long that it must be wrapped anywhere; wrapping it
     // at word boundaries costs time that grows with the square of its length.
     bool breakAnywhere = false;
@@ -61,10 +65,10 @@ MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleShe
                                  const MarkdownLog &log = {});
 
 // Renders the top-level blocks of a parsed document from `first` up to `end` (null: to the
-// last), numbering its links from `firstLink`. A document rendered in ranges that each start
-// at a top-level rule, where a run of text ends anyway, gives the same pieces and links as
-// the document rendered whole, when each range numbers its links from the count of links
-// before it (countMarkdownLinks).
+// last), numbering its links from `firstLink`. Text pieces get their script only. A document
+// rendered in ranges that each start at a top-level rule, where a run of text ends anyway, gives
+// the same pieces and links as the document rendered whole, when each range numbers its links from
+// the count of links before it (countMarkdownLinks).
 MarkdownRendering renderMarkdownBlocks(cmark_node *first, cmark_node *end,
                                        const MarkdownStyleSheet &sheet, qsizetype firstLink = 0,
                                        const MarkdownLog &log = {});

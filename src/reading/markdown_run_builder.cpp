@@ -1,7 +1,5 @@
 #include "markdown_run_builder.h"
 
-#include <QTextTable>
-
 namespace
 {
 
@@ -17,17 +15,6 @@ bool breaksWord(QChar c)
     return c.isSpace() || c.unicode() >= 0x2E80;
 }
 
-// Gives an empty block that only exists because a box ended there next to no height.
-void collapseBlock(QTextCursor &cursor)
-{
-    QTextBlockFormat collapsed;
-    collapsed.setLineHeight(1, QTextBlockFormat::FixedHeight);
-    QTextCharFormat tiny;
-    tiny.setFontPointSize(1);
-    cursor.setBlockFormat(collapsed);
-    cursor.setBlockCharFormat(tiny);
-}
-
 } // namespace
 
 MarkdownRunBuilder::MarkdownRunBuilder(qreal blockSpacing) : m_blockSpacing(blockSpacing)
@@ -37,10 +24,9 @@ MarkdownRunBuilder::MarkdownRunBuilder(qreal blockSpacing) : m_blockSpacing(bloc
 
 void MarkdownRunBuilder::startRun()
 {
-    m_document = std::make_unique<QTextDocument>();
-    m_document->setDocumentMargin(0);
-    m_document->setUndoRedoEnabled(false);
-    m_cursor = QTextCursor(m_document.get());
+    m_script = std::make_shared<MarkdownRunScript>();
+    m_characters = 1; // an empty document holds its first block's end
+    m_empty = true;
     m_blockFresh = true;
     m_gapPending = false;
     m_breakAnywhere = false;
@@ -48,25 +34,50 @@ void MarkdownRunBuilder::startRun()
     m_reopenPending = !m_openQuoteBoxes.empty();
 }
 
+void MarkdownRunBuilder::record(MarkdownRunScript::Step step)
+{
+    using Kind = MarkdownRunScript::Kind;
+    switch (step.kind) {
+    case Kind::InsertBlock:
+    case Kind::BreakBlock:
+        m_characters += 1;
+        m_empty = false;
+        break;
+    case Kind::InsertText:
+        m_characters += int(step.text.size());
+        m_empty = m_empty && step.text.isEmpty();
+        break;
+    case Kind::InsertBox:
+        m_characters += 2;
+        m_empty = false;
+        break;
+    case Kind::OpenTable:
+        m_characters += step.row * step.column + 1;
+        m_empty = false;
+        break;
+    default:
+        break;
+    }
+    m_script->add(std::move(step));
+}
+
+// The empty block a finished box leaves behind would add a blank line: it is collapsed.
 void MarkdownRunBuilder::finishRun()
 {
-    if (m_blockFresh && m_cursor.block().length() <= 1) {
-        // The empty block a finished box leaves behind would add a blank line.
-        collapseBlock(m_cursor);
-    }
-    const bool empty = m_document->isEmpty() && m_document->rootFrame()->childFrames().isEmpty();
-    if (!empty) {
+    if (m_blockFresh)
+        record({MarkdownRunScript::Kind::CollapseBlock});
+    if (!m_empty) {
         MarkdownPiece piece;
-        piece.text = std::move(m_document);
+        piece.script = std::move(m_script);
         piece.breakAnywhere = m_breakAnywhere;
         m_pieces.push_back(std::move(piece));
     }
-    m_document.reset();
+    m_script.reset();
 }
 
 void MarkdownRunBuilder::splitIfLong()
 {
-    if (m_table || m_document->characterCount() < runSplitCharacters)
+    if (inTable() || m_characters < runSplitCharacters)
         return;
     finishRun();
     startRun();
@@ -96,8 +107,8 @@ void MarkdownRunBuilder::prepare()
     m_reopenPending = false;
     for (const QTextTableFormat &format : m_openQuoteBoxes) {
         if (!m_blockFresh)
-            m_cursor.insertBlock();
-        m_cursor.insertTable(1, 1, format);
+            record({MarkdownRunScript::Kind::BreakBlock});
+        record({MarkdownRunScript::Kind::InsertBox, {}, format});
         m_blockFresh = true;
     }
 }
@@ -106,12 +117,10 @@ void MarkdownRunBuilder::beginBlock(const QTextBlockFormat &blockFormat,
                                     const QTextCharFormat &charFormat)
 {
     prepare();
-    if (m_blockFresh) {
-        m_cursor.setBlockFormat(blockFormat);
-        m_cursor.setBlockCharFormat(charFormat);
-    } else {
-        m_cursor.insertBlock(blockFormat, charFormat);
-    }
+    record({m_blockFresh ? MarkdownRunScript::Kind::SetBlock : MarkdownRunScript::Kind::InsertBlock,
+            {},
+            blockFormat,
+            charFormat});
     m_blockFresh = false;
     m_wordLength = 0;
 }
@@ -123,7 +132,7 @@ void MarkdownRunBuilder::insertText(const QString &text, const QTextCharFormat &
         if (m_wordLength > longestWrappedWord)
             m_breakAnywhere = true;
     }
-    m_cursor.insertText(text, format);
+    record({MarkdownRunScript::Kind::InsertText, text, {}, format});
 }
 
 // Boxes are one-cell tables with a background. The text engine paints a table's margins
@@ -135,12 +144,12 @@ void MarkdownRunBuilder::openBox(const QTextTableFormat &format)
     if (m_blockFresh && m_gapPending) {
         QTextBlockFormat spacer;
         spacer.setLineHeight(m_blockSpacing, QTextBlockFormat::FixedHeight);
-        m_cursor.setBlockFormat(spacer);
+        record({MarkdownRunScript::Kind::SetSpacer, {}, spacer});
         m_blockFresh = false;
     }
     if (!m_blockFresh)
-        m_cursor.insertBlock();
-    m_cursor.insertTable(1, 1, format);
+        record({MarkdownRunScript::Kind::BreakBlock});
+    record({MarkdownRunScript::Kind::InsertBox, {}, format});
     m_blockFresh = true;
     m_gapPending = false;
 }
@@ -148,10 +157,9 @@ void MarkdownRunBuilder::openBox(const QTextTableFormat &format)
 void MarkdownRunBuilder::closeBox()
 {
     prepare();
-    if (m_blockFresh && m_cursor.block().length() <= 1)
-        collapseBlock(m_cursor);
-    if (QTextTable *table = m_cursor.currentTable())
-        m_cursor.setPosition(table->lastPosition() + 1);
+    if (m_blockFresh)
+        record({MarkdownRunScript::Kind::CollapseBlock});
+    record({MarkdownRunScript::Kind::LeaveBox});
     m_blockFresh = true;
     m_gapPending = true;
 }
@@ -175,18 +183,18 @@ void MarkdownRunBuilder::openTable(int rows, int columns, const QTextTableFormat
 {
     prepare();
     if (!m_blockFresh)
-        m_cursor.insertBlock();
-    m_table = m_cursor.insertTable(rows, columns, format);
+        record({MarkdownRunScript::Kind::BreakBlock});
+    record({MarkdownRunScript::Kind::OpenTable, {}, format, {}, rows, columns});
+    m_tableRows = rows;
+    m_tableColumns = columns;
 }
 
 bool MarkdownRunBuilder::enterCell(int row, int column, const QTextBlockFormat &blockFormat,
                                    const QTextCharFormat &charFormat)
 {
-    if (!m_table || row >= m_table->rows() || column >= m_table->columns())
+    if (!inTable() || row >= m_tableRows || column >= m_tableColumns)
         return false;
-    m_cursor = m_table->cellAt(row, column).firstCursorPosition();
-    m_cursor.setBlockFormat(blockFormat);
-    m_cursor.setBlockCharFormat(charFormat);
+    record({MarkdownRunScript::Kind::EnterCell, {}, blockFormat, charFormat, row, column});
     m_blockFresh = false;
     m_wordLength = 0;
     return true;
@@ -194,9 +202,10 @@ bool MarkdownRunBuilder::enterCell(int row, int column, const QTextBlockFormat &
 
 void MarkdownRunBuilder::closeTable()
 {
-    if (!m_table)
+    if (!inTable())
         return;
-    m_cursor.setPosition(m_table->lastPosition() + 1);
+    record({MarkdownRunScript::Kind::CloseTable});
     m_blockFresh = true;
-    m_table = nullptr;
+    m_tableRows = 0;
+    m_tableColumns = 0;
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "markdown_renderer.h"
+#include "markdown_run_script.h"
 
-#include <QTextCursor>
 #include <QTextTableFormat>
 #include <utility>
-
-class QTextTable;
 
 // Lays the document's column out as pieces. Blocks fill the current run of rich text; the
 // run ends where a picture or a rule stands between runs, or where it has grown long. A
 // new run starts by drawing again the quote boxes still open at the end of the last one.
+// Runs are recorded as scripts; the builder keeps what it needs to know of the document a
+// script makes (its length, whether the cursor's block is empty, the open table's size).
 class MarkdownRunBuilder
 {
 public:
@@ -41,7 +41,7 @@ public:
     void closeQuoteBox();
 
     void openTable(int rows, int columns, const QTextTableFormat &format);
-    bool inTable() const { return m_table != nullptr; }
+    bool inTable() const { return m_tableRows > 0; }
     // Moves into the cell and gives its block the formats; false when there is no such cell.
     bool enterCell(int row, int column, const QTextBlockFormat &blockFormat,
                    const QTextCharFormat &charFormat);
@@ -50,19 +50,22 @@ public:
 private:
     void startRun();
     void finishRun();
+    void record(MarkdownRunScript::Step step);
     // Draws the quote boxes carried over from the last run, unless this run has already.
     void prepare();
 
     const qreal m_blockSpacing;
     std::vector<MarkdownPiece> m_pieces;
 
-    std::unique_ptr<QTextDocument> m_document;
-    QTextCursor m_cursor;
+    std::shared_ptr<MarkdownRunScript> m_script;
+    int m_characters = 0;         // the length of the run's document, blocks and cells counted
+    bool m_empty = true;          // the run's document has neither text nor tables yet
     bool m_blockFresh = true;     // the cursor's block is empty and not yet given a format
     bool m_reopenPending = false; // the run must first redraw the open quote boxes
     bool m_gapPending = false;
     bool m_breakAnywhere = false; // the run holds a word too long to wrap at its ends
     int m_wordLength = 0;
     std::vector<QTextTableFormat> m_openQuoteBoxes;
-    QTextTable *m_table = nullptr;
+    int m_tableRows = 0; // the open table's size; 0 when no table is open
+    int m_tableColumns = 0;
 };

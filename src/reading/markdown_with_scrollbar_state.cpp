@@ -124,8 +124,7 @@ void MarkdownWithScrollbarState::update()
         return;
     m_styleSheet = std::move(sheet);
     m_parsed = true;
-    const MarkdownBuildContext context{thread(), m_windowSize.width(),
-                                       AssetBundle::defaultBundle()->root()};
+    const MarkdownBuildContext context{m_windowSize.width(), AssetBundle::defaultBundle()->root()};
     m_build.setFuture(startMarkdownBuild(m_markdownText, m_styleSheet, context));
 }
 
@@ -164,11 +163,19 @@ void MarkdownWithScrollbarState::setWidths(qreal builtWidth, qreal gifCardWidth)
         Q_EMIT naturalWidthChanged();
 }
 
+// Only now is the piece's document made, on this thread: a document is shown a few pieces at
+// a time, and most of a long one is never shown at all.
 void MarkdownWithScrollbarState::fillText(int index, QQuickTextDocument *target) const
 {
     if (!target || index < 0 || size_t(index) >= m_rendering.pieces.size())
         return;
-    const QTextDocument *source = m_rendering.pieces[size_t(index)].text.get();
+    const MarkdownPiece &piece = m_rendering.pieces[size_t(index)];
+    std::unique_ptr<QTextDocument> made;
+    const QTextDocument *source = piece.text.get();
+    if (!source && piece.script) {
+        made = piece.script->makeDocument();
+        source = made.get();
+    }
     QTextDocument *document = target->textDocument();
     if (!source || !document)
         return;

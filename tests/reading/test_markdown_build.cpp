@@ -10,7 +10,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
-#include <QThread>
 #include <cmath>
 
 namespace
@@ -21,7 +20,7 @@ const QString gif = QStringLiteral("assets/tutorials/01-lines/straight-lines.gif
 
 MarkdownBuildContext contextFor(qreal windowWidth)
 {
-    return {QThread::currentThread(), windowWidth, QStringLiteral(TESSERINE_SOURCE_DIR "/")};
+    return {windowWidth, QStringLiteral(TESSERINE_SOURCE_DIR "/")};
 }
 
 // The widest text piece as the text engine lays it out unwrapped.
@@ -29,11 +28,11 @@ qreal laidOutWidth(const MarkdownBuild &build)
 {
     qreal widest = 0;
     for (const MarkdownPiece &piece : build.rendering.pieces) {
-        if (!piece.text)
+        if (!piece.script)
             continue;
-        const std::unique_ptr<QTextDocument> copy(piece.text->clone());
-        copy->setTextWidth(-1);
-        widest = qMax(widest, copy->idealWidth());
+        const std::unique_ptr<QTextDocument> document = piece.script->makeDocument();
+        document->setTextWidth(-1);
+        widest = qMax(widest, document->idealWidth());
     }
     return widest;
 }
@@ -47,7 +46,7 @@ class TestMarkdownBuild : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void workerHandsItsDocumentsToTheAskingThreadAndKeepsItsLogLines();
+    void workerRecordsTheTextAndKeepsItsLogLines();
     void countsTheLinksARenderingRecords_data();
     void countsTheLinksARenderingRecords();
     void longDocumentBuiltInTwoHalvesIsTheDocumentBuiltWhole();
@@ -71,7 +70,7 @@ void TestMarkdownBuild::initTestCase()
     AssetBundle::setDefaultBundle(m_bundle.get());
 }
 
-void TestMarkdownBuild::workerHandsItsDocumentsToTheAskingThreadAndKeepsItsLogLines()
+void TestMarkdownBuild::workerRecordsTheTextAndKeepsItsLogLines()
 {
     MessageCapture capture(MessageCapture::debugOf("tesserine"));
     QFuture<std::shared_ptr<MarkdownBuild>> future = startMarkdownBuild(
@@ -83,10 +82,13 @@ void TestMarkdownBuild::workerHandsItsDocumentsToTheAskingThreadAndKeepsItsLogLi
     QVERIFY(build);
 
     QCOMPARE(build->rendering.pieces.size(), size_t(6)); // text, picture, text, rule, gif, text
+    // No document is made for the view: a text piece's is made when it is shown.
     for (const MarkdownPiece &piece : build->rendering.pieces) {
-        if (piece.text)
-            QCOMPARE(piece.text->thread(), QThread::currentThread());
+        QVERIFY(!piece.text);
+        QCOMPARE(bool(piece.script), piece.kind == MarkdownPiece::Text);
     }
+    QCOMPARE(build->rendering.pieces[2].script->makeDocument()->toPlainText(),
+             QStringLiteral("See b."));
     using Kind = MarkdownPieceModel::Kind;
     QList<Kind> kinds;
     for (const MarkdownPieceModel::Piece &piece : build->pieces)
@@ -156,7 +158,7 @@ void TestMarkdownBuild::longDocumentBuiltInTwoHalvesIsTheDocumentBuiltWhole()
         if (!expected.text)
             continue;
         // Same text, same anchors in the same places.
-        QCOMPARE(built.text->toHtml(), expected.text->toHtml());
+        QCOMPARE(built.script->makeDocument()->toHtml(), expected.text->toHtml());
     }
 }
 
@@ -224,12 +226,11 @@ void TestMarkdownBuild::wideLinesAreWiderThanTheCap()
     QFETCH(QString, markdown);
     const MarkdownRendering rendering = renderMarkdown(markdown, createMarkdownStyleSheet({}));
     QCOMPARE(rendering.pieces.size(), size_t(1));
-    QTextDocument &document = *rendering.pieces.front().text;
     const qreal cap = 700;
-    QCOMPARE(naturalTextWidth(document, cap), cap);
-    const std::unique_ptr<QTextDocument> copy(document.clone());
-    copy->setTextWidth(-1);
-    QVERIFY2(copy->idealWidth() >= cap, qPrintable(QString::number(copy->idealWidth())));
+    QCOMPARE(naturalTextWidth(*rendering.pieces.front().script, cap), cap);
+    QTextDocument &document = *rendering.pieces.front().text;
+    document.setTextWidth(-1);
+    QVERIFY2(document.idealWidth() >= cap, qPrintable(QString::number(document.idealWidth())));
 }
 
 void TestMarkdownBuild::logLinesAreWrittenWhenTheBuildIsApplied()
@@ -273,7 +274,8 @@ void TestMarkdownBuild::loadingLastsUntilTheTextsBuildIsApplied()
     QVERIFY(built.wait());
     QVERIFY(!state.loading());
     QCOMPARE(loadingChanges.count(), 3);
-    QCOMPARE(state.rendering().pieces.front().text->toPlainText(), QStringLiteral("second"));
+    QCOMPARE(state.rendering().pieces.front().script->makeDocument()->toPlainText(),
+             QStringLiteral("second"));
 }
 
 void TestMarkdownBuild::newerBuildTakesThePlaceOfOneStillRunning()

@@ -1,0 +1,66 @@
+#include "markdown_run_script.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+std::unique_ptr<QTextDocument> MarkdownRunScript::makeDocument() const
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentMargin(0);
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document.get());
+    QTextTable *table = nullptr;
+    for (const Step &step : m_steps) {
+        switch (step.kind) {
+        case Kind::SetBlock:
+            cursor.setBlockFormat(step.format.toBlockFormat());
+            cursor.setBlockCharFormat(step.charFormat.toCharFormat());
+            break;
+        case Kind::InsertBlock:
+            cursor.insertBlock(step.format.toBlockFormat(), step.charFormat.toCharFormat());
+            break;
+        case Kind::BreakBlock:
+            cursor.insertBlock();
+            break;
+        case Kind::SetSpacer:
+            cursor.setBlockFormat(step.format.toBlockFormat());
+            break;
+        case Kind::CollapseBlock: {
+            QTextBlockFormat collapsed;
+            collapsed.setLineHeight(1, QTextBlockFormat::FixedHeight);
+            QTextCharFormat tiny;
+            tiny.setFontPointSize(1);
+            cursor.setBlockFormat(collapsed);
+            cursor.setBlockCharFormat(tiny);
+            break;
+        }
+        case Kind::InsertText:
+            cursor.insertText(step.text, step.charFormat.toCharFormat());
+            break;
+        case Kind::InsertBox:
+            cursor.insertTable(1, 1, step.format.toTableFormat());
+            break;
+        case Kind::LeaveBox:
+            if (const QTextTable *box = cursor.currentTable())
+                cursor.setPosition(box->lastPosition() + 1);
+            break;
+        case Kind::OpenTable:
+            table = cursor.insertTable(step.row, step.column, step.format.toTableFormat());
+            break;
+        case Kind::EnterCell:
+            if (!table)
+                break;
+            cursor = table->cellAt(step.row, step.column).firstCursorPosition();
+            cursor.setBlockFormat(step.format.toBlockFormat());
+            cursor.setBlockCharFormat(step.charFormat.toCharFormat());
+            break;
+        case Kind::CloseTable:
+            if (table)
+                cursor.setPosition(table->lastPosition() + 1);
+            table = nullptr;
+            break;
+        }
+    }
+    return document;
+}
