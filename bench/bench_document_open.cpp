@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "app_fonts.h"
@@ -166,13 +167,18 @@ Viewer &viewer()
     return *sharedViewer;
 }
 
+// The fastest of three parses: the figure the opening is held against is cmark-gfm's best.
 double cmarkParseMs(const QByteArray &utf8)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const CmarkDocument document(utf8);
-    benchmark::DoNotOptimize(document.root());
-    return double(clock.nsecsElapsed()) / 1e6;
+    double fastest = std::numeric_limits<double>::max();
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const CmarkDocument document(utf8);
+        benchmark::DoNotOptimize(document.root());
+        fastest = std::min(fastest, double(clock.nsecsElapsed()) / 1e6);
+    }
+    return fastest;
 }
 
 void report(benchmark::State &state, const QString &markdown, double paintMs, double stallMs)
