@@ -260,15 +260,16 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Material"));
     useApplicationFonts();
     AssetBundle bundle(QStringLiteral(TESSERINE_SOURCE_DIR));
-    AssetBundle::setDefaultBundle(&bundle);
-    setGifAssetReader([&bundle](const QString &path, QByteArray *bytes, QString *errorText) {
-        return bundle.readBytes(path, bytes, errorText);
-    });
+    AssetBundle::setInstance(&bundle);
+    GifAssetSource gifAssets([&bundle](const QString &path) { return bundle.read(path); });
+    GifAssetSource::setInstance(&gifAssets);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     sharedViewer.reset();
+    GifAssetSource::setInstance(nullptr);
+    AssetBundle::setInstance(nullptr);
     return 0;
 }

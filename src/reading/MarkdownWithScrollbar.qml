@@ -202,7 +202,11 @@ Control {
                             x: frame.documentX + Math.max(1, (frame.documentWidth - width) / 2)
                             y: 1
                             width: Math.min(implicitWidth, Math.max(0, frame.documentWidth - 2))
-                            height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
+                            // Until the column has a width, a picture keeps its own height,
+                            // so that the list does not build hundreds of empty pieces.
+                            height: implicitWidth <= 0 ? 0
+                                    : width > 0 ? width * implicitHeight / implicitWidth
+                                    : implicitHeight
                             fillMode: Image.PreserveAspectFit
                         }
                     }

@@ -124,7 +124,7 @@ void MarkdownWithScrollbarState::update()
         return;
     m_styleSheet = std::move(sheet);
     m_parsed = true;
-    const MarkdownBuildContext context{m_windowSize.width(), AssetBundle::defaultBundle()->root()};
+    const MarkdownBuildContext context{m_windowSize.width(), AssetBundle::instance()->root()};
     m_build.setFuture(startMarkdownBuild(m_markdownText, m_styleSheet, context));
 }
 

@@ -197,11 +197,20 @@ private Q_SLOTS:
         openFirstTutorial();
         if (QTest::currentTestFailed())
             return;
+        // Only the pieces near the view are built: read down the document to the first link.
+        QQuickItem *frame = nullptr;
+        QTRY_VERIFY((frame = findItem(m_window->contentItem(), QStringLiteral("documentFrame"))));
         QColor link;
-        for (QQuickItem *text : findItemsOfClass(m_window->contentItem(), "QQuickTextEdit",
-                                                 QStringLiteral("markdownText"), false)) {
-            if ((link = linkColorIn(text)).isValid())
+        while (!link.isValid()) {
+            for (QQuickItem *text : findItemsOfClass(m_window->contentItem(), "QQuickTextEdit",
+                                                     QStringLiteral("markdownText"), false)) {
+                if ((link = linkColorIn(text)).isValid())
+                    break;
+            }
+            if (link.isValid() || frame->property("atYEnd").toBool())
                 break;
+            frame->setProperty("contentY", frame->property("contentY").toReal() + frame->height());
+            QTest::qWait(20);
         }
         QVERIFY(link.isValid());
         QQuickItem *page = findItem(m_window->contentItem(), [](QQuickItem *item) {

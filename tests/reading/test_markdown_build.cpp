@@ -46,6 +46,7 @@ class TestMarkdownBuild : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase();
     void workerRecordsTheTextAndKeepsItsLogLines();
     void countsTheLinksARenderingRecords_data();
     void countsTheLinksARenderingRecords();
@@ -67,7 +68,12 @@ private:
 void TestMarkdownBuild::initTestCase()
 {
     m_bundle.reset(new AssetBundle(QStringLiteral(TESSERINE_SOURCE_DIR)));
-    AssetBundle::setDefaultBundle(m_bundle.get());
+    AssetBundle::setInstance(m_bundle.get());
+}
+
+void TestMarkdownBuild::cleanupTestCase()
+{
+    AssetBundle::setInstance(nullptr);
 }
 
 void TestMarkdownBuild::workerRecordsTheTextAndKeepsItsLogLines()

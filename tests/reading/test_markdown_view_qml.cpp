@@ -81,8 +81,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_bundle.reset(new AssetBundle(QStringLiteral(TESSERINE_SOURCE_DIR)));
-        AssetBundle::setDefaultBundle(m_bundle.get());
+        AssetBundle::setInstance(m_bundle.get());
     }
+    void cleanupTestCase() { AssetBundle::setInstance(nullptr); }
     void init() { failOnQmlErrors(); }
     void buildsTheDocument();
     void placeholderShowsWhileTheTextIsBuilt();
@@ -237,7 +238,7 @@ void TestMarkdownViewQml::fourThousandPicturesMakeFewViews()
     QTRY_VERIFY((frame = findItem(window->contentItem(), QStringLiteral("documentFrame"))));
     QCOMPARE(frame->property("documentWidth").toReal(), 402.0);
     QTRY_VERIFY(builtPictures(window) > 0);
-    QVERIFY(builtPictures(window) < 20);
+    QVERIFY2(builtPictures(window) < 20, qPrintable(QString::number(builtPictures(window))));
     const QList<QQuickItem *> pictures =
         findItemsOfClass(window->contentItem(), "QQuickImage", {}, false);
     QCOMPARE(pictures.constFirst()->width(), 400.0);
