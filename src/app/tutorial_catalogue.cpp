@@ -141,12 +141,15 @@ LoadResult<qsizetype> TutorialCatalogue::appendEntries(const QString &text)
 PendingResult *TutorialCatalogue::load(AssetBundle *bundle)
 {
     using catalogue::assetPath;
+    if (m_load && m_load->status() != PendingResult::Failed)
+        return m_load;
     log_debug(QStringLiteral("loading %1 ").arg(QLatin1String(assetPath)));
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
 
     // Owned by the catalogue, so that the load never reaches a catalogue that is gone.
     auto *result = new PendingResult(this);
+    m_load = result;
     PendingResult *text = bundle->loadText(QLatin1String(assetPath));
     auto onText = [this, result, text, clock] {
         if (text->status() == PendingResult::Failed) {

@@ -31,7 +31,9 @@ public:
 
     // Starts reading the catalogue asset from `bundle`: returns at once a pending result
     // (without a value, owned by the catalogue) that succeeds when every entry has been
-    // appended and fails with the first fault met.
+    // appended and fails with the first fault met. The catalogue is read once per run: while
+    // a load is pending or after it succeeded, a further call returns that same result and
+    // reads nothing; only after a failure does a call read again.
     PendingResult *load(AssetBundle *bundle);
 
 Q_SIGNALS:
@@ -40,6 +42,7 @@ Q_SIGNALS:
 
 private:
     QList<TutorialInfo> m_entries;
+    PendingResult *m_load = nullptr;
 };
 
 namespace catalogue

@@ -157,6 +157,29 @@ private Q_SLOTS:
         QCOMPARE(m_fixture.catalogue->entries().size(), 1);
     }
 
+    // Every home page asks for the catalogue; it is read once, and a failed read is tried
+    // again.
+    void loadsOncePerRun()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "loading assets/tutorials/tlist.json ");
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^ tlist loaded")));
+        PendingResult *first = load(R"([{"content":"a","title":"A","desc":""}])");
+        QCOMPARE(first->status(), PendingResult::Succeeded);
+        QSignalSpy changes(m_fixture.catalogue.get(), &TutorialCatalogue::entriesChanged);
+        QCOMPARE(m_fixture.catalogue->load(m_fixture.bundle.get()), first);
+        QTest::qWait(10);
+        QCOMPARE(m_fixture.catalogue->entries().size(), 1);
+        QCOMPARE(changes.count(), 0);
+
+        QTest::ignoreMessage(QtDebugMsg, "loading assets/tutorials/tlist.json ");
+        PendingResult *failed = load(QByteArray());
+        QCOMPARE(failed->status(), PendingResult::Failed);
+        QTest::ignoreMessage(QtDebugMsg, "loading assets/tutorials/tlist.json ");
+        PendingResult *again = m_fixture.catalogue->load(m_fixture.bundle.get());
+        QVERIFY(again != failed);
+        QTRY_COMPARE(again->status(), PendingResult::Failed);
+    }
+
     void formatsElapsedTime_data()
     {
         QTest::addColumn<qint64>("micros");
