@@ -38,6 +38,36 @@ StrokeStyle namedStyle(const QString &name, QColor background)
     return {QColor(0x33, 0x33, 0x33), 2.4}; // "drawing"
 }
 
+// Labels take a darker shade of their style's colour: the light blue and the orange read well
+// as lines but fall short of a 4.5 : 1 contrast as text on the paper.
+QColor labelColor(const QString &name, QColor background)
+{
+    if (name == u"construction")
+        return QColor(0x2A, 0x6C, 0xB5);
+    if (name == u"note")
+        return QColor(0xA8, 0x4F, 0x0C);
+    if (name == u"hatch" || name == u"ghost")
+        return QColor(0x5A, 0x5A, 0x5A);
+    return namedStyle(name, background).color;
+}
+
+// The operation with every text operation inside it removed (a text alone becomes an empty group).
+QJsonObject withoutText(const QJsonObject &op)
+{
+    if (op.value(u"op").toString() == u"text")
+        return {{u"op"_qs, u"group"_qs}, {u"items"_qs, QJsonArray()}};
+    QJsonObject result = op;
+    if (op.contains(u"items")) {
+        QJsonArray items;
+        for (const QJsonValue &v : op.value(u"items").toArray())
+            items.append(withoutText(v.toObject()));
+        result.insert(u"items"_qs, items);
+    }
+    if (op.contains(u"item"))
+        result.insert(u"item"_qs, withoutText(op.value(u"item").toObject()));
+    return result;
+}
+
 QPointF pointAt(const QJsonArray &a, int i)
 {
     return QPointF(a.at(2 * i).toDouble(), a.at(2 * i + 1).toDouble());
@@ -391,6 +421,9 @@ void SceneRenderer::paintOp(QPainter &painter, const QJsonObject &op, double t)
                                                  i * step.at(1).toDouble());
             }
         } else {
+            // A cover shows its picture far smaller than the page does, so it may leave out
+            // the picture's labels ("labels": false) rather than show them illegibly small.
+            const bool labels = op.value(u"labels").toBool(true);
             const QString name = op.value(u"scene").toString();
             if (!m_includes.contains(name) || m_includeDepth > 4) {
                 fail(QStringLiteral("cannot include '%1'").arg(name));
@@ -405,7 +438,7 @@ void SceneRenderer::paintOp(QPainter &painter, const QJsonObject &op, double t)
                     shifts.clear();
                 }
                 if (itemKind != u"clear" && itemKind != u"pause") {
-                    items << item;
+                    items << (labels ? item : withoutText(item));
                     shifts << QTransform();
                 }
             }
@@ -550,8 +583,8 @@ void SceneRenderer::paintText(QPainter &painter, const QJsonObject &op, double t
     font.setBold(op.value(u"bold").toBool());
     font.setHintingPreference(QFont::PreferNoHinting);
     painter.setFont(font);
-    const StrokeStyle style = namedStyle(op.value(u"style").toString(), m_background);
-    painter.setPen(colorOf(op.value(u"color"), style.color));
+    painter.setPen(
+        colorOf(op.value(u"color"), labelColor(op.value(u"style").toString(), m_background)));
     painter.setOpacity(t);
     const QJsonArray c = op.value(u"c").toArray();
     const QString text = op.value(u"text").toString();
