@@ -51,21 +51,13 @@ QColor labelColor(const QString &name, QColor background)
     return namedStyle(name, background).color;
 }
 
-// The operation with every text operation inside it removed (a text alone becomes an empty group).
-QJsonObject withoutText(const QJsonObject &op)
+// A label's leader: an orange line, or a small orange dot at its end, beside a text.
+bool isLeader(const QJsonObject &item)
 {
-    if (op.value(u"op").toString() == u"text")
-        return {{u"op"_qs, u"group"_qs}, {u"items"_qs, QJsonArray()}};
-    QJsonObject result = op;
-    if (op.contains(u"items")) {
-        QJsonArray items;
-        for (const QJsonValue &v : op.value(u"items").toArray())
-            items.append(withoutText(v.toObject()));
-        result.insert(u"items"_qs, items);
-    }
-    if (op.contains(u"item"))
-        result.insert(u"item"_qs, withoutText(op.value(u"item").toObject()));
-    return result;
+    if (item.value(u"style").toString() != u"note")
+        return false;
+    const QString kind = item.value(u"op").toString();
+    return kind == u"line" || (kind == u"dot" && item.value(u"r").toDouble(4) < 4.5);
 }
 
 QPointF pointAt(const QJsonArray &a, int i)
@@ -421,9 +413,6 @@ void SceneRenderer::paintOp(QPainter &painter, const QJsonObject &op, double t)
                                                  i * step.at(1).toDouble());
             }
         } else {
-            // A cover shows its picture far smaller than the page does, so it may leave out
-            // the picture's labels ("labels": false) rather than show them illegibly small.
-            const bool labels = op.value(u"labels").toBool(true);
             const QString name = op.value(u"scene").toString();
             if (!m_includes.contains(name) || m_includeDepth > 4) {
                 fail(QStringLiteral("cannot include '%1'").arg(name));
@@ -438,7 +427,7 @@ void SceneRenderer::paintOp(QPainter &painter, const QJsonObject &op, double t)
                     shifts.clear();
                 }
                 if (itemKind != u"clear" && itemKind != u"pause") {
-                    items << (labels ? item : withoutText(item));
+                    items << item;
                     shifts << QTransform();
                 }
             }
@@ -458,8 +447,19 @@ void SceneRenderer::paintOp(QPainter &painter, const QJsonObject &op, double t)
                 if (op.contains(key) && !item.contains(key))
                     item.insert(key, op.value(key));
         const bool stagger = op.value(u"stagger").toBool();
+        // A cover shows its picture far smaller than the page does, so it may leave out the
+        // picture's labels and their leaders ("labels": false) rather than show them
+        // illegibly small.
+        const bool hideLabels = kind == u"include" && !op.value(u"labels").toBool(true);
+        m_labelsHidden += hideLabels;
+        const bool holdsLabel =
+            (kind == u"group" || kind == u"block")
+            && std::any_of(items.cbegin(), items.cend(),
+                           [](const QJsonObject &item) { return item.value(u"op").toString() == u"text"; });
         ++m_includeDepth;
         for (int i = 0; i < items.size(); ++i) {
+            if (m_labelsHidden > 0 && holdsLabel && isLeader(items[i]))
+                continue;
             double local = t;
             if (stagger)
                 local = std::clamp(t * items.size() - i, 0.0, 1.0);
@@ -467,6 +467,7 @@ void SceneRenderer::paintOp(QPainter &painter, const QJsonObject &op, double t)
             paintOp(painter, items[i], local);
         }
         --m_includeDepth;
+        m_labelsHidden -= hideLabels;
         m_transform = saved;
     } else if (kind == u"fill") {
         paintFill(painter, op, t);
@@ -578,6 +579,8 @@ void SceneRenderer::paintHatch(QPainter &painter, const QJsonObject &op, double 
 
 void SceneRenderer::paintText(QPainter &painter, const QJsonObject &op, double t)
 {
+    if (m_labelsHidden > 0)
+        return;
     QFont font(kFontFamily);
     font.setPixelSize(op.value(u"size").toInt(16));
     font.setBold(op.value(u"bold").toBool());

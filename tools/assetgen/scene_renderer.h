@@ -60,6 +60,7 @@ private:
     std::vector<RenderedFrame> m_frames;
     QString m_error;
     int m_includeDepth = 0;
+    int m_labelsHidden = 0; // inside an include that leaves out labels
 };
 
 // Geometry shared by strokes, fill shapes and clip shapes.
