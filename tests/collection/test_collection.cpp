@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "asset_bundle.h"
 #include "cmark_document.h"
 #include "gif_decoder.h"
@@ -36,6 +38,73 @@ DocumentRefs referencesOf(const QByteArray &markdown)
     return refs;
 }
 
+bool hasChinese(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+}
+
+// The text of every text node under a node, joined.
+QString plainTextUnder(cmark_node *node)
+{
+    QString text;
+    for (const CmarkStep &step : CmarkWalk(node)) {
+        if (step.entering() && cmark_node_get_type(step.node) == CMARK_NODE_TEXT)
+            text += QString::fromUtf8(cmark_node_get_literal(step.node));
+    }
+    return text;
+}
+
+// The nearest block (paragraph, heading, table cell…) holding an inline node.
+cmark_node *enclosingBlock(cmark_node *node)
+{
+    // Extension nodes (strikethrough) lie outside the core inline range but carry the flag.
+    while (node && (cmark_node_get_type(node) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_INLINE)
+        node = cmark_node_parent(node);
+    return node;
+}
+
+// Lines of a document that break the collection's Chinese typography, each with its fault:
+// ASCII double quotes in Chinese text (full-width quotes belong there; code keeps its own),
+// Chinese set in italics (the fonts have no italic, so it would be a synthetic slant), and
+// a heading more than one level below the one before it.
+QStringList typographyFaultsOf(const QByteArray &markdown)
+{
+    const CmarkDocument document(markdown);
+    QStringList faults;
+    auto fault = [&faults](cmark_node *node, const char *what) {
+        faults << QStringLiteral("line %1: %2")
+                      .arg(cmark_node_get_start_line(enclosingBlock(node)))
+                      .arg(QLatin1String(what));
+    };
+    int headingLevel = 0;
+    for (const CmarkStep &step : CmarkWalk(document.root())) {
+        if (!step.entering())
+            continue;
+        switch (cmark_node_get_type(step.node)) {
+        case CMARK_NODE_TEXT:
+            if (QByteArrayView(cmark_node_get_literal(step.node)).contains('"') &&
+                hasChinese(plainTextUnder(enclosingBlock(step.node))))
+                fault(step.node, "ASCII double quote in Chinese text");
+            break;
+        case CMARK_NODE_EMPH:
+            if (hasChinese(plainTextUnder(step.node)))
+                fault(step.node, "Chinese in italics");
+            break;
+        case CMARK_NODE_HEADING: {
+            const int level = cmark_node_get_heading_level(step.node);
+            if (level > headingLevel + 1)
+                fault(step.node, "heading level skipped");
+            headingLevel = level;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return faults;
+}
+
 } // namespace
 
 class TestCollection : public QObject
@@ -51,6 +120,18 @@ private:
         if (!read.ok())
             qWarning("%s", qPrintable(read.errorText()));
         return read.valueOr({});
+    }
+
+    // The generator's record of every GIF it wrote: path, frame count, size and delays.
+    static QJsonArray manifest()
+    {
+        QFile file(QStringLiteral(TESSERINE_SOURCE_DIR "/tools/assetgen/expected_gifs.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll())
+            .object()
+            .value(QLatin1String("gifs"))
+            .toArray();
     }
 
 private Q_SLOTS:
@@ -101,17 +182,98 @@ private Q_SLOTS:
         }
     }
 
+    // The checker itself, on small documents: each fault is found on its line, and what the
+    // rules allow (quotes in code or in Latin text, bold Chinese, headings stepping back up)
+    // is left alone.
+    void typographyFaultsAreFoundOnTheirLines_data()
+    {
+        QTest::addColumn<QByteArray>("markdown");
+        QTest::addColumn<QStringList>("faults");
+        const QString quote = QStringLiteral("ASCII double quote in Chinese text");
+        QTest::newRow("ASCII quotes in Chinese")
+            << QByteArray("# 标题\n\n按\"暂停\"。\n") << QStringList{"line 3: " + quote};
+        QTest::newRow("full-width quotes") << QByteArray("按“暂停”。\n") << QStringList();
+        QTest::newRow("quotes in inline code")
+            << QByteArray("写 `\"x\"` 即可。\n") << QStringList();
+        QTest::newRow("quotes in a code block")
+            << QByteArray("日志：\n\n```\n\"日期\"\n```\n") << QStringList();
+        QTest::newRow("quotes in Latin text") << QByteArray("Press \"Pause\".\n") << QStringList();
+        QTest::newRow("quotes in a table cell")
+            << QByteArray("| 列 |\n|---|\n| 叫\"退线\" |\n") << QStringList{"line 3: " + quote};
+        QTest::newRow("italic Chinese")
+            << QByteArray("一\n\n这是*重点*。\n") << QStringList{"line 3: Chinese in italics"};
+        QTest::newRow("bold Chinese") << QByteArray("这是**重点**。\n") << QStringList();
+        QTest::newRow("italic Latin") << QByteArray("*sic* 原文如此。\n") << QStringList();
+        QTest::newRow("heading level skipped")
+            << QByteArray("# 一\n\n### 三\n") << QStringList{"line 3: heading level skipped"};
+        QTest::newRow("first heading below level 1")
+            << QByteArray("## 二\n") << QStringList{"line 1: heading level skipped"};
+        QTest::newRow("headings step back up")
+            << QByteArray("# 一\n\n## 二\n\n### 三\n\n## 四\n") << QStringList();
+    }
+
+    void typographyFaultsAreFoundOnTheirLines()
+    {
+        QFETCH(QByteArray, markdown);
+        QFETCH(QStringList, faults);
+        QCOMPARE(typographyFaultsOf(markdown), faults);
+    }
+
+    void everyDocumentFollowsTheTypography_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const TutorialInfo &info : tuts())
+            QTest::newRow(qPrintable(info.markdownPath)) << info.markdownPath;
+    }
+
+    void everyDocumentFollowsTheTypography()
+    {
+        QFETCH(QString, path);
+        const QStringList faults = typographyFaultsOf(asset(path));
+        QVERIFY2(faults.isEmpty(), qPrintable(path + ":\n  " + faults.join(u"\n  ")));
+    }
+
+    // The GIF player is exercised by the collection itself, so every kind of GIF it must
+    // handle keeps at least one example among the documents' pictures.
+    void theCollectionKeepsItsVariety()
+    {
+        struct Gif {
+            qsizetype frames;
+            QSize size;
+            bool transparent;
+        };
+        QList<Gif> gifs;
+        for (const QJsonValue &value : manifest()) {
+            const QString path = value.toObject().value(QLatin1String("path")).toString();
+            const LoadResult<QList<GifFrame>> decoded = decodeGif(asset(path));
+            QVERIFY2(decoded.ok(), qPrintable(path + ": " + decoded.errorText()));
+            const QImage first = decoded.value().first().picture;
+            bool transparent = false;
+            for (int y = 0; y < first.height() && !transparent; ++y)
+                for (int x = 0; x < first.width() && !transparent; ++x)
+                    transparent = qAlpha(first.pixel(x, y)) == 0;
+            gifs << Gif{decoded.value().size(), first.size(), transparent};
+        }
+        const struct {
+            const char *kind;
+            bool (*fits)(const Gif &);
+        } kinds[] = {
+            {"a one-frame GIF", [](const Gif &g) { return g.frames == 1; }},
+            {"a two-frame GIF", [](const Gif &g) { return g.frames == 2; }},
+            {"a GIF of 150 frames or more", [](const Gif &g) { return g.frames >= 150; }},
+            {"a transparent GIF", [](const Gif &g) { return g.transparent; }},
+            {"a 960 x 540 GIF", [](const Gif &g) { return g.size == QSize(960, 540); }},
+            {"a 200 x 150 GIF", [](const Gif &g) { return g.size == QSize(200, 150); }},
+        };
+        for (const auto &kind : kinds)
+            QVERIFY2(std::any_of(gifs.cbegin(), gifs.cend(), kind.fits), kind.kind);
+    }
+
     void everyGifDecodesAsTheToolWroteIt()
     {
-        QFile manifestFile(
-            QStringLiteral(TESSERINE_SOURCE_DIR "/tools/assetgen/expected_gifs.json"));
-        QVERIFY(manifestFile.open(QIODevice::ReadOnly));
-        const QJsonArray manifest = QJsonDocument::fromJson(manifestFile.readAll())
-                                        .object()
-                                        .value(QLatin1String("gifs"))
-                                        .toArray();
-        QVERIFY(!manifest.isEmpty());
-        for (const QJsonValue &value : manifest) {
+        const QJsonArray gifs = manifest();
+        QVERIFY(!gifs.isEmpty());
+        for (const QJsonValue &value : gifs) {
             const QJsonObject gif = value.toObject();
             const QString path = gif.value(QLatin1String("path")).toString();
             const LoadResult<QList<GifFrame>> decodedGif = decodeGif(asset(path));

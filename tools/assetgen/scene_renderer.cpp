@@ -453,9 +453,10 @@ void SceneRenderer::paintOp(QPainter &painter, const QJsonObject &op, double t)
         const bool hideLabels = kind == u"include" && !op.value(u"labels").toBool(true);
         m_labelsHidden += hideLabels;
         const bool holdsLabel =
-            (kind == u"group" || kind == u"block")
-            && std::any_of(items.cbegin(), items.cend(),
-                           [](const QJsonObject &item) { return item.value(u"op").toString() == u"text"; });
+            (kind == u"group" || kind == u"block") &&
+            std::any_of(items.cbegin(), items.cend(), [](const QJsonObject &item) {
+                return item.value(u"op").toString() == u"text";
+            });
         ++m_includeDepth;
         for (int i = 0; i < items.size(); ++i) {
             if (m_labelsHidden > 0 && holdsLabel && isLeader(items[i]))
