@@ -36,16 +36,17 @@ Item {
             readonly property real fit: image.implicitWidth > card.innerWidth
                                           ? card.innerWidth / image.implicitWidth : 1
             anchors.horizontalCenter: parent.horizontalCenter
-            width: image.status === GifImage.Succeeded ? image.width
+            // The picture takes its place as soon as its first frame is decoded.
+            width: image.hasPicture ? image.width
                    : image.status === GifImage.Failed ? card.innerWidth : 50
-            height: image.status === GifImage.Succeeded ? image.height
+            height: image.hasPicture ? image.height
                     : image.status === GifImage.Failed ? errorText.implicitHeight : 50
 
             GifImage {
                 id: image
                 source: card.assetPath
                 controller: card.cardState.controller
-                visible: status === GifImage.Succeeded
+                visible: hasPicture
                 width: implicitWidth * pictureArea.fit
                 height: implicitHeight * pictureArea.fit
                 Accessible.role: Accessible.Animation
@@ -56,7 +57,7 @@ Item {
                 objectName: "loadingPlaceholder"
                 width: 50
                 height: 50
-                visible: image.status === GifImage.Pending
+                visible: image.status === GifImage.Pending && !image.hasPicture
             }
             Text {
                 id: errorText

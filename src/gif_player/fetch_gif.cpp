@@ -16,20 +16,22 @@ QString unreadableAsset(const QString &assetPath)
     return QStringLiteral("Unable to load asset: \"%1\".").arg(assetPath);
 }
 
-// Runs on a worker thread.
-GifFetchResult readAndDecode(const QString &assetPath, const GifAssetReader &reader)
+// Runs on a worker thread; reports the frames decoded so far as the promise's progress.
+void readAndDecode(QPromise<GifFetchResult> &promise, const QString &assetPath,
+                   const GifAssetReader &reader, const std::shared_ptr<GifFrameStore> &store)
 {
     const LoadResult<QByteArray> bytes =
         reader ? reader(assetPath) : LoadResult<QByteArray>::failure({});
     if (!bytes.ok()) {
-        return GifFetchResult::failure(bytes.errorText().isEmpty() ? unreadableAsset(assetPath)
-                                                                   : bytes.errorText());
+        promise.addResult(GifFetchResult::failure(
+            bytes.errorText().isEmpty() ? unreadableAsset(assetPath) : bytes.errorText()));
+        return;
     }
-    LoadResult<QList<GifFrame>> decoded = decodeGif(bytes.value());
-    if (!decoded.ok())
-        return GifFetchResult::failure(decoded.errorText());
-    return GifFetchResult::success(
-        std::make_shared<const QList<GifFrame>>(std::move(decoded).value()));
+    const LoadResult<qsizetype> decoded =
+        decodeGifInto(bytes.value(), *store,
+                      [&promise](qsizetype count) { promise.setProgressValue(int(count)); });
+    promise.addResult(decoded.ok() ? GifFetchResult::success(store)
+                                   : GifFetchResult::failure(decoded.errorText()));
 }
 
 } // namespace
@@ -40,13 +42,13 @@ GifAssetSource *GifAssetSource::makeProcessInstance()
         [](const QString &assetPath) { return readBundleFile(QStringLiteral(":/"), assetPath); });
 }
 
-QFuture<GifFetchResult> fetchGif(const QString &assetPath, const GifAssetReader &reader,
-                                 GifCache &cache)
+GifFetch fetchGif(const QString &assetPath, const GifAssetReader &reader, GifCache &cache)
 {
     const GifFrames cached = cache.find(assetPath);
+    auto store = std::make_shared<GifFrameStore>();
     const QFuture<GifFetchResult> work =
         cached ? QtFuture::makeReadyFuture(GifFetchResult::success(cached))
-               : QtConcurrent::run(readAndDecode, assetPath, reader);
+               : QtConcurrent::run(readAndDecode, assetPath, reader, store);
 
     // The cache belongs to this thread, so the outcome is taken here before anyone hears
     // of it. A watcher reports on a later turn of this thread's event loop even for work
@@ -55,15 +57,19 @@ QFuture<GifFetchResult> fetchGif(const QString &assetPath, const GifAssetReader 
     auto promise = std::make_shared<QPromise<GifFetchResult>>();
     promise->start();
     auto *watcher = new QFutureWatcher<GifFetchResult>;
+    QObject::connect(watcher, &QFutureWatcherBase::progressValueChanged, watcher,
+                     [promise](int decoded) { promise->setProgressValue(decoded); });
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
                      [watcher, promise, assetPath, store = &cache, decoded = !cached] {
                          const GifFetchResult result = watcher->result();
                          if (decoded && result.ok())
                              store->putIfAbsent(assetPath, result.value());
+                         if (result.ok())
+                             promise->setProgressValue(int(result.value()->frameCount()));
                          promise->addResult(result);
                          promise->finish();
                          watcher->deleteLater();
                      });
     watcher->setFuture(work);
-    return promise->future();
+    return GifFetch{cached ? cached : GifFrames(store), promise->future()};
 }

@@ -33,6 +33,14 @@ private:
 // The outcome of one fetch: the GIF's frames, or why there are none.
 using GifFetchResult = LoadResult<GifFrames>;
 
+// One fetch under way. `frames` fills while the GIF is decoded; the future's progress
+// value is the number of frames decoded so far (the first frame is reported at once,
+// later ones at most a few times a second), and its result is the outcome.
+struct GifFetch {
+    GifFrames frames;
+    QFuture<GifFetchResult> future;
+};
+
 // Loads and decodes the GIF asset at `assetPath` on Qt Concurrent's thread pool, or takes
 // its frames from `cache`. The future finishes on the thread that called (the UI thread),
 // always on a later turn of its event loop, for frames from the cache too. A successful
@@ -40,5 +48,4 @@ using GifFetchResult = LoadResult<GifFrames>;
 // before the future finishes, whether or not anyone still holds the future; a failure
 // caches nothing. Needs a running event loop on the calling thread; `cache` must outlive
 // the fetch.
-QFuture<GifFetchResult> fetchGif(const QString &assetPath, const GifAssetReader &reader,
-                                 GifCache &cache);
+GifFetch fetchGif(const QString &assetPath, const GifAssetReader &reader, GifCache &cache);

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QString>
 
-#include "gif_decoder.h"
+#include "gif_frame_store.h"
 #include "process_instance.h"
 
 // Decoded frames of every GIF asset shown during the run, keyed by asset path exactly as

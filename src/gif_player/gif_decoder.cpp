@@ -2,8 +2,11 @@
 
 #include <gif_lib.h>
 
+#include <QRect>
+
 #include <array>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace
@@ -123,30 +126,41 @@ private:
     QString m_errorText;
 };
 
-// Counts the frames without decompressing any pixels, so that the size check comes
-// before any allocation and a truncated or corrupt stream fails early.
-LoadResult<qint64> countFrames(const QByteArray &bytes)
+// What the headers say before any pixel is decompressed: how many frames there are and
+// how many colour indices they hold once clipped to the screen. Reading them first puts the
+// size check before any allocation and fails a truncated or corrupt stream early.
+struct GifOutline {
+    qint64 frames = 0;
+    qint64 indexBytes = 0;
+};
+
+LoadResult<GifOutline> readOutline(const QByteArray &bytes)
 {
     GifReader reader(bytes);
-    qint64 count = 0;
+    GifOutline outline;
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     GraphicsControlBlock ignored{};
+    const QRect screen =
+        reader.failed() ? QRect() : QRect(0, 0, reader.gif()->SWidth, reader.gif()->SHeight);
     while (!reader.failed() && reader.nextRecord(&type) && type != TERMINATE_RECORD_TYPE) {
         if (type == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(reader.gif()) == GIF_ERROR) {
                 reader.fail();
                 break;
             }
+            const GifImageDesc &desc = reader.gif()->Image;
+            const QRect clipped = QRect(desc.Left, desc.Top, desc.Width, desc.Height) & screen;
+            outline.indexBytes += qint64(clipped.width()) * clipped.height();
             if (!reader.skipImageData())
                 break;
-            ++count;
+            ++outline.frames;
         } else if (type == EXTENSION_RECORD_TYPE) {
             reader.readExtension(&ignored);
         }
     }
     if (reader.failed())
-        return LoadResult<qint64>::failure(reader.errorText());
-    return LoadResult<qint64>::success(count);
+        return LoadResult<GifOutline>::failure(reader.errorText());
+    return LoadResult<GifOutline>::success(outline);
 }
 
 GraphicsControlBlock defaultControl()
@@ -181,37 +195,61 @@ std::vector<int> interlacedRows(int height)
     return rows;
 }
 
-struct Disposal {
-    int mode = DISPOSAL_UNSPECIFIED;
-    QRect rect;         // the frame's rectangle clipped to the screen
-    QImage beforeFrame; // the canvas before the frame was drawn, for DISPOSE_PREVIOUS
+// Colour tables are shared by the frames that use the same one, the global table above all.
+class PaletteSet
+{
+public:
+    std::shared_ptr<const GifPalette> of(const ColorMapObject *colours)
+    {
+        auto &entry = m_palettes[colours];
+        if (!entry) {
+            // Indices past the end of a short colour table show as opaque black, as in
+            // browsers.
+            auto palette = std::make_shared<GifPalette>();
+            palette->fill(qRgb(0, 0, 0));
+            for (int i = 0; i < qMin(colours->ColorCount, 256); ++i) {
+                const GifColorType &c = colours->Colors[i];
+                (*palette)[size_t(i)] = qRgb(c.Red, c.Green, c.Blue);
+            }
+            entry = std::move(palette);
+        }
+        return entry;
+    }
+
+    // A local table lives only while its frame is read and its address may come back for
+    // another table, so it is forgotten after its frame.
+    void forgetLocal(const ColorMapObject *colours) { m_palettes.erase(colours); }
+
+private:
+    std::map<const ColorMapObject *, std::shared_ptr<const GifPalette>> m_palettes;
 };
 
-void applyDisposal(QImage *canvas, const Disposal &disposal)
+QString tooLarge(QSize screen, qint64 frames, qint64 needed)
 {
-    if (disposal.mode == DISPOSE_BACKGROUND) {
-        // Browsers clear to transparent rather than to the background colour.
-        for (int y = disposal.rect.top(); y <= disposal.rect.bottom(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(canvas->scanLine(y));
-            std::fill(row + disposal.rect.left(), row + disposal.rect.right() + 1, QRgb(0));
-        }
-    } else if (disposal.mode == DISPOSE_PREVIOUS) {
-        *canvas = disposal.beforeFrame;
-    }
+    constexpr qint64 mebibyte = 1024 * 1024;
+    // Rounded up, so that a GIF just over the limit never reads as needing the limit itself.
+    return QStringLiteral("The GIF is too large to decode: %1 x %2 pixels x %3 frames need "
+                          "%4 MiB, more than the limit of %5 MiB.")
+        .arg(screen.width())
+        .arg(screen.height())
+        .arg(frames)
+        .arg((needed + mebibyte - 1) / mebibyte)
+        .arg(kGifMaxDecodedBytes / mebibyte);
 }
 
 } // namespace
 
-LoadResult<QList<GifFrame>> decodeGif(const QByteArray &bytes)
+LoadResult<qsizetype> decodeGifInto(const QByteArray &bytes, GifFrameStore &store,
+                                    const GifDecodeProgress &progress)
 {
-    using Result = LoadResult<QList<GifFrame>>;
+    using Result = LoadResult<qsizetype>;
     if (!bytes.startsWith("GIF"))
         return Result::failure(describeGiflibError(D_GIF_ERR_NOT_GIF_FILE));
 
-    const LoadResult<qint64> counted = countFrames(bytes);
-    if (!counted.ok())
-        return Result::failure(counted.errorText());
-    const qint64 frameCount = counted.value();
+    const LoadResult<GifOutline> outline = readOutline(bytes);
+    if (!outline.ok())
+        return Result::failure(outline.errorText());
+    const qint64 frameCount = outline.value().frames;
     if (frameCount == 0)
         return Result::failure(QStringLiteral("The GIF contains no frames."));
 
@@ -220,30 +258,18 @@ LoadResult<QList<GifFrame>> decodeGif(const QByteArray &bytes)
         return Result::failure(reader.errorText());
     GifFileType *gif = reader.gif();
     const QRect screen(0, 0, gif->SWidth, gif->SHeight);
-    const qint64 needed = qint64(screen.width()) * screen.height() * 4 * frameCount;
-    if (needed > kGifMaxDecodedBytes) {
-        return Result::failure(
-            QStringLiteral("The GIF is too large to decode: %1 x %2 pixels x %3 frames need "
-                           "%4 MiB, more than the limit of %5 MiB.")
-                .arg(screen.width())
-                .arg(screen.height())
-                .arg(frameCount)
-                .arg(needed / (1024 * 1024))
-                .arg(kGifMaxDecodedBytes / (1024 * 1024)));
-    }
+    // The frames' indices, and the one screen-sized canvas a view composites them on.
+    const qint64 needed = outline.value().indexBytes + qint64(screen.width()) * screen.height() * 4;
+    if (needed > kGifMaxDecodedBytes)
+        return Result::failure(tooLarge(screen.size(), frameCount, needed));
 
-    QImage canvas(screen.size(), QImage::Format_ARGB32_Premultiplied);
-    if (canvas.isNull())
-        return Result::failure(QStringLiteral("Out of memory while decoding the GIF."));
-    canvas.fill(Qt::transparent);
-    QList<GifFrame> frames;
-    frames.reserve(frameCount);
-
+    store.begin(screen.size(), frameCount);
+    PaletteSet palettes;
     GraphicsControlBlock control = defaultControl();
-    Disposal pending;
     std::vector<GifPixelType> line;
+    qsizetype decoded = 0;
     GifRecordType type = UNDEFINED_RECORD_TYPE;
-    while (reader.nextRecord(&type) && type != TERMINATE_RECORD_TYPE) {
+    while (decoded < frameCount && reader.nextRecord(&type) && type != TERMINATE_RECORD_TYPE) {
         if (type == EXTENSION_RECORD_TYPE) {
             if (!reader.readExtension(&control))
                 break;
@@ -259,51 +285,61 @@ LoadResult<QList<GifFrame>> decodeGif(const QByteArray &bytes)
         const ColorMapObject *colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         if (!colours) {
             return Result::failure(
-                QStringLiteral("Corrupt GIF data (frame %1 has no colour table).")
-                    .arg(frames.size()));
+                QStringLiteral("Corrupt GIF data (frame %1 has no colour table).").arg(decoded));
         }
-        // Indices past the end of a short colour table show as opaque black, as in browsers.
-        std::array<QRgb, 256> palette;
-        palette.fill(qRgb(0, 0, 0));
-        for (int i = 0; i < qMin(colours->ColorCount, 256); ++i) {
-            const GifColorType &c = colours->Colors[i];
-            palette[size_t(i)] = qRgb(c.Red, c.Green, c.Blue);
-        }
-        const int transparent = control.TransparentColor;
 
-        applyDisposal(&canvas, pending);
-        const QRect frameRect(desc.Left, desc.Top, desc.Width, desc.Height);
-        pending.mode = control.DisposalMode;
-        pending.rect = frameRect.intersected(screen);
-        pending.beforeFrame = control.DisposalMode == DISPOSE_PREVIOUS ? canvas : QImage();
+        GifStoredFrame frame;
+        frame.duration = displayDuration(control.DelayTime);
+        frame.rect = QRect(desc.Left, desc.Top, desc.Width, desc.Height) & screen;
+        frame.disposal = control.DisposalMode;
+        frame.transparent = control.TransparentColor;
+        frame.palette = palettes.of(colours);
+        if (desc.ColorMap)
+            palettes.forgetLocal(desc.ColorMap);
+        // Allocated to the exact size: a growing array would round it up to a power of two.
+        frame.indices =
+            QByteArray(qsizetype(frame.rect.width()) * frame.rect.height(), Qt::Uninitialized);
 
         const std::vector<int> rows =
             desc.Interlace ? interlacedRows(desc.Height) : std::vector<int>();
         line.resize(size_t(qMax(desc.Width, 1)));
+        const int xFrom = frame.rect.left() - desc.Left;
+        char *indices = frame.indices.data();
         for (int r = 0; r < desc.Height; ++r) {
             if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) {
                 reader.fail();
                 break;
             }
             const int y = desc.Top + (desc.Interlace ? rows[size_t(r)] : r);
-            if (y < 0 || y >= screen.height())
+            if (y < frame.rect.top() || y > frame.rect.bottom())
                 continue;
-            auto *target = reinterpret_cast<QRgb *>(canvas.scanLine(y));
-            const int xEnd = qMin(desc.Width, screen.width() - desc.Left);
-            for (int x = qMax(0, -desc.Left); x < xEnd; ++x) {
-                const GifPixelType index = line[size_t(x)];
-                if (index != transparent)
-                    target[desc.Left + x] = palette[index];
-            }
+            std::memcpy(indices + qsizetype(y - frame.rect.top()) * frame.rect.width(),
+                        line.data() + xFrom, size_t(frame.rect.width()));
         }
         if (reader.failed())
             break;
 
-        frames.append(GifFrame{displayDuration(control.DelayTime), canvas});
+        frame.standsAlone =
+            frame.rect == screen && frame.disposal != DISPOSE_PREVIOUS &&
+            (frame.transparent < 0 || !std::memchr(frame.indices.constData(), frame.transparent,
+                                                   size_t(frame.indices.size())));
+        store.publish(std::move(frame));
+        ++decoded;
+        if (progress)
+            progress(decoded);
         control = defaultControl();
     }
 
     if (reader.failed())
         return Result::failure(reader.errorText());
-    return Result::success(std::move(frames));
+    return Result::success(decoded);
+}
+
+LoadResult<GifFrames> decodeGif(const QByteArray &bytes)
+{
+    auto store = std::make_shared<GifFrameStore>();
+    const LoadResult<qsizetype> decoded = decodeGifInto(bytes, *store);
+    if (!decoded.ok())
+        return LoadResult<GifFrames>::failure(decoded.errorText());
+    return LoadResult<GifFrames>::success(std::move(store));
 }

@@ -80,11 +80,33 @@ void GifImage::setController(GifController2 *controller)
     Q_EMIT controllerChanged();
 }
 
-const GifFrame *GifImage::imageInfo() const
+const GifFrameStore *GifImage::shownFrames() const
 {
-    if (!m_fetchComplete || !m_frames || m_currentIndex < 0 || m_currentIndex >= m_frames->size())
-        return nullptr;
-    return &m_frames->at(m_currentIndex);
+    if (m_status == Succeeded)
+        return m_frames.get();
+    if (m_status == Pending && m_decoding && m_decoding->decodedCount() > 0)
+        return m_decoding.get();
+    return nullptr;
+}
+
+qint64 GifImage::shownIndex() const
+{
+    const GifFrameStore *frames = shownFrames();
+    if (!frames || frames->isComplete())
+        return m_currentIndex;
+    // While decoding, only what is decoded is drawn.
+    return qBound<qint64>(0, m_currentIndex, frames->decodedCount() - 1);
+}
+
+QImage GifImage::shownPicture()
+{
+    const GifFrameStore *frames = shownFrames();
+    if (!frames)
+        return {};
+    if (!m_compositor || m_compositor->frames().get() != frames)
+        m_compositor =
+            std::make_unique<GifCompositor>(m_status == Succeeded ? m_frames : m_decoding);
+    return m_compositor->composite(shownIndex());
 }
 
 void GifImage::componentComplete()
@@ -111,6 +133,7 @@ void GifImage::startFetch()
         m_fetch->deleteLater();
         m_fetch = nullptr;
     }
+    m_decoding.reset();
     setStatus(Pending);
     if (m_source.isEmpty())
         return;
@@ -118,7 +141,19 @@ void GifImage::startFetch()
     m_fetch = fetch;
     connect(fetch, &QFutureWatcherBase::finished, this,
             [this, fetch] { onFetchFinished(fetch->result()); });
-    fetch->setFuture(fetchGif(m_source, GifAssetSource::instance()->reader(), *m_cache));
+    connect(fetch, &QFutureWatcherBase::progressValueChanged, this, &GifImage::onFramesDecoded);
+    GifFetch started = fetchGif(m_source, GifAssetSource::instance()->reader(), *m_cache);
+    m_decoding = std::move(started.frames);
+    fetch->setFuture(started.future);
+}
+
+void GifImage::onFramesDecoded()
+{
+    // The first frame is drawn at once; later ones only matter if the controller already
+    // points at them, which it rarely does before it has the durations.
+    m_textureStale = true;
+    pictureMayHaveChanged();
+    update();
 }
 
 void GifImage::onFetchFinished(const GifFetchResult &result)
@@ -140,13 +175,8 @@ void GifImage::notifyFetchCompleted(const GifFrames &frames)
     const int previousCount = frameCount();
     m_frames = frames;
     m_fetchComplete = true;
-    if (m_controller) {
-        QList<std::chrono::microseconds> durations;
-        durations.reserve(frames->size());
-        for (const GifFrame &frame : *frames)
-            durations.append(frame.duration);
-        m_controller->frameDuraitons = durations;
-    }
+    if (m_controller)
+        m_controller->frameDuraitons = frames->durations();
     const qint64 index = m_controller ? frameIndexFor(m_controller->value()) : 0;
     m_textureStale = true;
     if (index != m_currentIndex) {
@@ -179,16 +209,27 @@ void GifImage::showFrame(qint64 index)
 
 void GifImage::setStatus(Status status, const QString &errorText)
 {
-    const bool sizeKnown = status == Succeeded && m_frames && !m_frames->isEmpty();
-    const QSize frameSize = sizeKnown ? m_frames->first().picture.size() : QSize();
-    setImplicitSize(sizeKnown ? frameSize.width() : kPendingSize,
-                    sizeKnown ? frameSize.height() : kPendingSize);
-    if (status == m_status && errorText == m_errorText)
-        return;
+    const bool changed = status != m_status || errorText != m_errorText;
     m_status = status;
     m_errorText = errorText;
+    pictureMayHaveChanged();
+    if (!changed)
+        return;
+    m_textureStale = true;
     update();
     Q_EMIT statusChanged();
+}
+
+void GifImage::pictureMayHaveChanged()
+{
+    const GifFrameStore *frames = shownFrames();
+    const QSize frameSize = frames ? frames->screenSize() : QSize();
+    setImplicitSize(frames ? frameSize.width() : kPendingSize,
+                    frames ? frameSize.height() : kPendingSize);
+    if (hasPicture() == m_hadPicture)
+        return;
+    m_hadPicture = hasPicture();
+    Q_EMIT hasPictureChanged();
 }
 
 void GifImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -200,8 +241,8 @@ void GifImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeomet
 
 QSGNode *GifImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    const GifFrame *frame = m_status == Succeeded ? imageInfo() : nullptr;
-    if (!frame || frame->picture.isNull() || width() <= 0 || height() <= 0) {
+    const QImage picture = width() > 0 && height() > 0 ? shownPicture() : QImage();
+    if (picture.isNull()) {
         delete oldNode;
         m_textureStale = true;
         return nullptr;
@@ -213,11 +254,11 @@ QSGNode *GifImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         m_textureStale = true;
     }
     if (m_textureStale) {
-        node->setTexture(window()->createTextureFromImage(frame->picture));
+        node->setTexture(window()->createTextureFromImage(picture));
         m_textureStale = false;
     }
 
-    const QSizeF pictureSize = frame->picture.size();
+    const QSizeF pictureSize = picture.size();
     const qreal scale =
         std::min({1.0, width() / pictureSize.width(), height() / pictureSize.height()});
     const QSizeF shown = pictureSize * scale;

@@ -7,7 +7,10 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "fetch_gif.h"
+#include "gif_compositor.h"
 #include "gif_controller.h"
+
+#include <memory>
 
 // Shows the frame of a GIF asset that its controller points at. Fetches the frames once
 // the item is complete (decoded once per run, then shared through the cache), hands the
@@ -15,10 +18,13 @@
 // then on draws frame trunc(controller.value) whenever the controller moves to another
 // frame. The frame is drawn one picture pixel per logical pixel, centred, and reduced
 // (keeping its aspect ratio) when the item is smaller than the frame. Positions outside
-// the frames draw nothing.
+// the frames draw nothing. Frames are composited from the compact decoded ones when drawn.
 //
-// While pending (and after a failure) nothing is drawn and the implicit size is 50 x 50,
-// the place of the owner's progress indicator or error text.
+// The first frame is drawn as soon as it is decoded, while the rest are still decoding
+// (hasPicture turns true); the controller is not followed past the decoded frames, and
+// gets the durations only when all of them are. Before the first frame (and after a
+// failure) nothing is drawn and the implicit size is 50 x 50, the place of the owner's
+// progress indicator or error text.
 class GifImage : public QQuickItem
 {
     Q_OBJECT
@@ -38,6 +44,9 @@ class GifImage : public QQuickItem
     Q_PROPERTY(int frameCount READ frameCount NOTIFY frameCountChanged)
     /// Index of the frame shown (0-based).
     Q_PROPERTY(qint64 currentIndex READ currentIndex NOTIFY currentIndexChanged)
+    /// A frame is ready to draw: the first frame of the latest fetch is decoded (or an
+    /// earlier fetch succeeded) and the latest fetch has not failed.
+    Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY hasPictureChanged)
 
 public:
     enum Status { Pending, Failed, Succeeded };
@@ -58,13 +67,14 @@ public:
     void setController(GifController2 *controller);
     Status status() const { return m_status; }
     QString errorText() const { return m_errorText; }
-    int frameCount() const { return m_frames ? int(m_frames->size()) : 0; }
+    int frameCount() const { return m_frames ? int(m_frames->frameCount()) : 0; }
     qint64 currentIndex() const { return m_currentIndex; }
+    bool hasPicture() const { return shownFrames() != nullptr; }
 
     bool fetchComplete() const { return m_fetchComplete; }
     GifFrames frames() const { return m_frames; }
-    // The frame shown, or null (nothing stored yet, or an index outside the frames).
-    const GifFrame *imageInfo() const;
+    // The picture drawn now, composited; null when nothing is drawn. GUI thread only.
+    QImage shownPicture();
 
 Q_SIGNALS:
     void sourceChanged();
@@ -72,6 +82,7 @@ Q_SIGNALS:
     void statusChanged();
     void frameCountChanged();
     void currentIndexChanged();
+    void hasPictureChanged();
     // The frames are stored and the controller has their durations; emitted before
     // status becomes Succeeded, once per successful fetch.
     void fetchCompleted(int frameCount);
@@ -85,10 +96,18 @@ private:
     GifListener listenerIdentity();
     void startFetch();
     void onFetchFinished(const GifFetchResult &result);
+    void onFramesDecoded();
     void notifyFetchCompleted(const GifFrames &frames);
     void listener();
     void showFrame(qint64 index);
     void setStatus(Status status, const QString &errorText = {});
+    // The frames drawn now: the stored ones once the fetch succeeded, the latest fetch's
+    // while it decodes and has a first frame; null otherwise.
+    const GifFrameStore *shownFrames() const;
+    // The index drawn now, within the decoded frames while they decode.
+    qint64 shownIndex() const;
+    // Fits the implicit size and tells hasPicture after a change of what is drawn.
+    void pictureMayHaveChanged();
 
     QString m_source;
     QPointer<GifController2> m_controller;
@@ -96,8 +115,13 @@ private:
     GifFrames m_frames;
     qint64 m_currentIndex = 0;
     bool m_fetchComplete = false;
-    // The latest fetch; a replaced one is let go.
+    // The latest fetch and the frames it decodes; a replaced one is let go.
     QFutureWatcher<GifFetchResult> *m_fetch = nullptr;
+    GifFrames m_decoding;
+    bool m_hadPicture = false;
+    // Composites the frame drawn; only touched on the GUI thread or while it is blocked
+    // for the scene graph's sync.
+    std::unique_ptr<GifCompositor> m_compositor;
     Status m_status = Pending;
     QString m_errorText;
     bool m_started = false;

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -10,6 +12,7 @@
 
 #include "asset_bundle.h"
 #include "cmark_document.h"
+#include "gif_compositor.h"
 #include "gif_decoder.h"
 #include "tutorial_catalogue.h"
 #include "tutorial_info.h"
@@ -134,6 +137,19 @@ private:
             .toArray();
     }
 
+    // Every GIF under assets/, as asset paths.
+    static QStringList collectionGifs()
+    {
+        const QDir root(QStringLiteral(TESSERINE_SOURCE_DIR));
+        QStringList paths;
+        QDirIterator it(root.filePath(QStringLiteral("assets")), {QStringLiteral("*.gif")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << root.relativeFilePath(it.next());
+        paths.sort();
+        return paths;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -245,14 +261,15 @@ private Q_SLOTS:
         QList<Gif> gifs;
         for (const QJsonValue &value : manifest()) {
             const QString path = value.toObject().value(QLatin1String("path")).toString();
-            const LoadResult<QList<GifFrame>> decoded = decodeGif(asset(path));
+            const LoadResult<GifFrames> decoded = decodeGif(asset(path));
             QVERIFY2(decoded.ok(), qPrintable(path + ": " + decoded.errorText()));
-            const QImage first = decoded.value().first().picture;
+            GifCompositor compositor(decoded.value());
+            const QImage first = compositor.composite(0);
             bool transparent = false;
             for (int y = 0; y < first.height() && !transparent; ++y)
                 for (int x = 0; x < first.width() && !transparent; ++x)
                     transparent = qAlpha(first.pixel(x, y)) == 0;
-            gifs << Gif{decoded.value().size(), first.size(), transparent};
+            gifs << Gif{decoded.value()->frameCount(), first.size(), transparent};
         }
         const struct {
             const char *kind;
@@ -276,22 +293,48 @@ private Q_SLOTS:
         for (const QJsonValue &value : gifs) {
             const QJsonObject gif = value.toObject();
             const QString path = gif.value(QLatin1String("path")).toString();
-            const LoadResult<QList<GifFrame>> decodedGif = decodeGif(asset(path));
+            const LoadResult<GifFrames> decodedGif = decodeGif(asset(path));
             QVERIFY2(decodedGif.ok(), qPrintable(path + ": " + decodedGif.errorText()));
-            const QList<GifFrame> &frames = decodedGif.value();
+            const GifFrameStore &frames = *decodedGif.value();
             const QJsonArray delays = gif.value(QLatin1String("delaysMs")).toArray();
-            QVERIFY2(frames.size() == gif.value(QLatin1String("frameCount")).toInt(),
+            QVERIFY2(frames.frameCount() == gif.value(QLatin1String("frameCount")).toInt(),
                      qPrintable(path));
-            QVERIFY2(frames.size() == delays.size(), qPrintable(path));
-            QCOMPARE(frames.first().picture.width(), gif.value(QLatin1String("width")).toInt());
-            QCOMPARE(frames.first().picture.height(), gif.value(QLatin1String("height")).toInt());
+            QVERIFY2(frames.frameCount() == delays.size(), qPrintable(path));
+            QCOMPARE(frames.screenSize().width(), gif.value(QLatin1String("width")).toInt());
+            QCOMPARE(frames.screenSize().height(), gif.value(QLatin1String("height")).toInt());
             for (qsizetype i = 0; i < delays.size(); ++i) {
                 // Delays of 10 ms or less are shown for 100 ms, as browsers do.
                 const int written = delays.at(i).toInt();
                 const qint64 expectedMs = written <= 10 ? 100 : written;
-                QCOMPARE(frames.at(i).duration.count(), expectedMs * 1000);
+                QCOMPARE(frames.frame(i).duration.count(), expectedMs * 1000);
             }
         }
+    }
+
+    // The decoded collection stays small: each frame keeps only its own rectangle at one
+    // byte a pixel, where whole composited screens at four bytes a pixel took over a GiB.
+    void decodedCollectionFitsItsMemoryBudget()
+    {
+        constexpr qint64 mebibyte = 1024 * 1024;
+        const QStringList gifs = collectionGifs();
+        QVERIFY(!gifs.isEmpty());
+        qint64 stored = 0, composited = 0;
+        for (const QString &path : gifs) {
+            const LoadResult<GifFrames> decoded = decodeGif(asset(path));
+            QVERIFY2(decoded.ok(), qPrintable(path + ": " + decoded.errorText()));
+            const GifFrameStore &frames = *decoded.value();
+            const qint64 screen =
+                qint64(frames.screenSize().width()) * frames.screenSize().height();
+            // Never more than one byte for every pixel of every frame, tables aside.
+            QVERIFY2(frames.byteCount() <= screen * frames.frameCount() + 64 * 1024,
+                     qPrintable(path));
+            stored += frames.byteCount();
+            composited += screen * 4 * frames.frameCount();
+        }
+        qInfo("decoded collection: %.1f MiB stored, %.1f MiB as composited screens",
+              double(stored) / mebibyte, double(composited) / mebibyte);
+        QVERIFY2(stored <= 16 * mebibyte, qPrintable(QString::number(stored)));
+        QVERIFY(stored * 50 < composited);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "gif_compositor.h"
 #include "gif_decoder.h"
 
 using namespace std::chrono_literals;
@@ -60,6 +61,10 @@ class TestGifDecoder : public QObject
 private Q_SLOTS:
     void conformanceSuite_data();
     void conformanceSuite();
+    void randomAccessEqualsSequentialComposite_data();
+    void randomAccessEqualsSequentialComposite();
+    void partiallyDecodedGifShowsOnlyDecodedFrames();
+    void storeHoldsFrameRectanglesAtOneBytePerPixel();
     void displayDurations_data();
     void displayDurations();
     void badInputFailsWithoutFrames_data();
@@ -97,15 +102,97 @@ void TestGifDecoder::conformanceSuite()
     }
     QVERIFY(!expected.isEmpty());
 
-    const LoadResult<QList<GifFrame>> result =
-        decodeGif(readFile(gifs + name + QStringLiteral(".gif")));
+    const LoadResult<GifFrames> result = decodeGif(readFile(gifs + name + QStringLiteral(".gif")));
     QVERIFY2(result.ok(), qPrintable(result.errorText()));
-    QCOMPARE(result.value().size(), expected.size());
+    const QList<QImage> pictures = compositeAllFrames(result.value());
+    QCOMPARE(pictures.size(), expected.size());
     for (int k = 0; k < expected.size(); ++k) {
-        const QString mismatch = firstMismatch(result.value()[k].picture, expected[k]);
+        const QString mismatch = firstMismatch(pictures[k], expected[k]);
         QVERIFY2(mismatch.isEmpty(),
                  qPrintable(QStringLiteral("frame %1: %2").arg(k).arg(mismatch)));
     }
+}
+
+void TestGifDecoder::randomAccessEqualsSequentialComposite_data()
+{
+    QTest::addColumn<QString>("file");
+    const QString dir = QStringLiteral(TESSERINE_GIF_CONFORMANCE_DIR);
+    if (!dir.isEmpty() && QDir(dir + QStringLiteral("/gifs")).exists()) {
+        const QDir gifs(dir + QStringLiteral("/gifs"));
+        for (const QString &gif :
+             gifs.entryList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(gif)) << gifs.filePath(gif);
+    }
+    QTest::newRow("frames that stand alone after partial ones")
+        << QStringLiteral(TESSERINE_TEST_DATA_DIR "/keyframes.gif");
+}
+
+void TestGifDecoder::randomAccessEqualsSequentialComposite()
+{
+    QFETCH(QString, file);
+    const LoadResult<GifFrames> result = decodeGif(readFile(file));
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    const QList<QImage> sequential = compositeAllFrames(result.value());
+    const qsizetype n = sequential.size();
+
+    // Backwards, then in strides that jump forward past and back over frames, then each
+    // frame twice: every way a player reaches a frame other than the next one.
+    QList<qsizetype> order;
+    for (qsizetype k = n - 1; k >= 0; --k)
+        order.append(k);
+    for (qsizetype k = 0; k < n; ++k)
+        order.append((k * 7 + 3) % n);
+    for (qsizetype k = 0; k < n; ++k)
+        order << k << k;
+    GifCompositor compositor(result.value());
+    for (const qsizetype k : order) {
+        const QImage &picture = compositor.composite(k);
+        QVERIFY2(picture == sequential[k], qPrintable(QStringLiteral("frame %1").arg(k)));
+    }
+}
+
+void TestGifDecoder::partiallyDecodedGifShowsOnlyDecodedFrames()
+{
+    GifFrameStore store;
+    GifCompositor compositor(GifFrames(&store, [](const GifFrameStore *) {}));
+    QList<qsizetype> seen;
+    const LoadResult<qsizetype> result =
+        decodeGifInto(fixture(QStringLiteral("three_frames.gif")), store, [&](qsizetype decoded) {
+            seen.append(decoded);
+            QCOMPARE(store.frameCount(), 3);
+            QCOMPARE(store.decodedCount(), decoded);
+            QCOMPARE(store.isComplete(), decoded == 3);
+            QCOMPARE(store.durations().size(), decoded);
+            // The last decoded frame is there in full; the next one is not yet.
+            const QImage last = compositor.composite(decoded - 1);
+            QCOMPARE(last.size(), QSize(4, 4));
+            const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+            QCOMPARE(last.pixel(1, 1), colours[decoded - 1]);
+            QVERIFY(compositor.composite(decoded).isNull());
+        });
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    QCOMPARE(result.value(), 3);
+    QCOMPARE(seen, (QList<qsizetype>{1, 2, 3}));
+    QVERIFY(compositor.composite(-1).isNull());
+}
+
+void TestGifDecoder::storeHoldsFrameRectanglesAtOneBytePerPixel()
+{
+    // keyframes.gif: a 16 x 8 screen; frames of 16 x 8, 2 x 2, 2 x 2, 16 x 8 and a frame
+    // whose 4 x 4 rectangle lies half outside the screen; one colour table for all.
+    const LoadResult<GifFrames> result = decodeGif(fixture(QStringLiteral("keyframes.gif")));
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    const GifFrameStore &store = *result.value();
+    QCOMPARE(store.frameCount(), 5);
+    QCOMPARE(store.frame(4).rect, QRect(14, 6, 2, 2));
+    const qint64 indices = 128 + 4 + 4 + 128 + 4;
+    const qint64 tables = qint64(sizeof(GifPalette));
+    const qint64 records = qint64(sizeof(GifFrameStore)) + 5 * qint64(sizeof(GifStoredFrame));
+    QVERIFY2(store.byteCount() >= indices + tables + records,
+             qPrintable(QString::number(store.byteCount())));
+    // Allocation slack aside, nothing but the indices grows with the picture.
+    QVERIFY2(store.byteCount() <= indices + tables + records + 5 * 64,
+             qPrintable(QString::number(store.byteCount())));
 }
 
 void TestGifDecoder::displayDurations_data()
@@ -123,13 +210,12 @@ void TestGifDecoder::displayDurations()
 {
     QFETCH(QString, file);
     QFETCH(QList<qint64>, milliseconds);
-    const LoadResult<QList<GifFrame>> result = decodeGif(fixture(file));
+    const LoadResult<GifFrames> result = decodeGif(fixture(file));
     QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    QCOMPARE(result.value()->screenSize(), QSize(4, 4));
     QList<qint64> got;
-    for (const GifFrame &frame : result.value()) {
-        got.append(std::chrono::duration_cast<std::chrono::milliseconds>(frame.duration).count());
-        QCOMPARE(frame.picture.size(), QSize(4, 4));
-    }
+    for (const std::chrono::microseconds duration : result.value()->durations())
+        got.append(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
     QCOMPARE(got, milliseconds);
 }
 
@@ -145,9 +231,14 @@ void TestGifDecoder::badInputFailsWithoutFrames_data()
                                         << "Corrupt GIF data";
     QTest::newRow("no frames") << "no_frames.gif"
                                << "The GIF contains no frames.";
-    QTest::newRow("frames over 512 MiB refused before allocating")
+    QTest::newRow("a screen over 512 MiB refused before allocating")
         << "too_large.gif"
-        << "The GIF is too large to decode: 12000 x 12000 pixels x 2 frames";
+        << "The GIF is too large to decode: 12000 x 12000 pixels x 2 frames need 550 MiB, "
+           "more than the limit of 512 MiB.";
+    QTest::newRow("one byte over the limit reads as a MiB over it")
+        << "just_over_limit.gif"
+        << "The GIF is too large to decode: 8192 x 8192 pixels x 5 frames need 513 MiB, "
+           "more than the limit of 512 MiB.";
     QTest::newRow("empty") << QString() << "Not a GIF file.";
 }
 
@@ -155,8 +246,7 @@ void TestGifDecoder::badInputFailsWithoutFrames()
 {
     QFETCH(QString, file);
     QFETCH(QString, errorText);
-    const LoadResult<QList<GifFrame>> result =
-        decodeGif(file.isEmpty() ? QByteArray() : fixture(file));
+    const LoadResult<GifFrames> result = decodeGif(file.isEmpty() ? QByteArray() : fixture(file));
     QVERIFY(!result.ok());
     QVERIFY2(result.errorText().startsWith(errorText), qPrintable(result.errorText()));
 }

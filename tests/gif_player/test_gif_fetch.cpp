@@ -58,15 +58,15 @@ void TestGifFetch::secondFetchGetsCachedListAsynchronously()
 {
     GifCache cache;
     FolderReader folder;
-    Requester first(fetchGif(QStringLiteral("two_frames.gif"), folder.reader(), cache));
+    Requester first(fetchGif(QStringLiteral("two_frames.gif"), folder.reader(), cache).future);
     QVERIFY(first.waitFinished());
     QVERIFY2(first.result().ok(), qPrintable(first.result().errorText()));
     const GifFrames frames = first.result().value();
-    QCOMPARE(frames->size(), 2);
+    QCOMPARE(frames->frameCount(), 2);
     QCOMPARE(cache.find(QStringLiteral("two_frames.gif")), frames);
 
     const QFuture<GifFetchResult> cached =
-        fetchGif(QStringLiteral("two_frames.gif"), folder.reader(), cache);
+        fetchGif(QStringLiteral("two_frames.gif"), folder.reader(), cache).future;
     QVERIFY(!cached.isFinished()); // never synchronously, even from the cache
     Requester second(cached);
     QVERIFY(second.waitFinished());
@@ -75,7 +75,7 @@ void TestGifFetch::secondFetchGetsCachedListAsynchronously()
     QCOMPARE(folder.reads->loadRelaxed(), 1);
 
     // The key is the asset path exactly as given.
-    Requester other(fetchGif(QStringLiteral("./two_frames.gif"), folder.reader(), cache));
+    Requester other(fetchGif(QStringLiteral("./two_frames.gif"), folder.reader(), cache).future);
     QVERIFY(other.waitFinished());
     QVERIFY(other.result().value() != frames);
     QCOMPARE(cache.size(), 2);
@@ -85,8 +85,8 @@ void TestGifFetch::overlappingFetchesStoreTheFirstToFinish()
 {
     GifCache cache;
     FolderReader folder;
-    Requester a(fetchGif(QStringLiteral("three_frames.gif"), folder.reader(), cache));
-    Requester b(fetchGif(QStringLiteral("three_frames.gif"), folder.reader(), cache));
+    Requester a(fetchGif(QStringLiteral("three_frames.gif"), folder.reader(), cache).future);
+    Requester b(fetchGif(QStringLiteral("three_frames.gif"), folder.reader(), cache).future);
     GifFrames storedWhenFirstFinished;
     auto remember = [&] {
         if (!storedWhenFirstFinished)
@@ -106,7 +106,7 @@ void TestGifFetch::overlappingFetchesStoreTheFirstToFinish()
     QCOMPARE(cache.size(), 1);
 
     // put-if-absent never replaces.
-    auto other = std::make_shared<const QList<GifFrame>>();
+    auto other = std::make_shared<const GifFrameStore>();
     QCOMPARE(cache.putIfAbsent(QStringLiteral("three_frames.gif"), other), storedWhenFirstFinished);
 }
 
@@ -131,7 +131,7 @@ void TestGifFetch::failureCachesNothing()
     GifCache cache;
     FolderReader folder;
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        Requester fetch(fetchGif(asset, folder.reader(), cache));
+        Requester fetch(fetchGif(asset, folder.reader(), cache).future);
         QVERIFY(fetch.waitFinished());
         const GifFetchResult result = fetch.result();
         QVERIFY(!result.ok());
@@ -147,7 +147,7 @@ void TestGifFetch::cacheFilledWhenNoOneWaits()
     FolderReader folder;
     fetchGif(QStringLiteral("still.gif"), folder.reader(), cache); // the future is dropped
     QTRY_VERIFY(cache.contains(QStringLiteral("still.gif")));
-    QCOMPARE(cache.find(QStringLiteral("still.gif"))->size(), 1);
+    QCOMPARE(cache.find(QStringLiteral("still.gif"))->frameCount(), 1);
 }
 
 void TestGifFetch::defaultReaderStaysInsideResources_data()

@@ -126,7 +126,7 @@ void TestGifImage::frameShownAtStorage()
     QCOMPARE(completions, 1);
     QCOMPARE(image.frameCount(), 3);
     QCOMPARE(image.currentIndex(), index);
-    QCOMPARE(image.imageInfo() != nullptr, index < 3);
+    QCOMPARE(!image.shownPicture().isNull(), index < 3);
     QCOMPARE(image.implicitWidth(), 4.0);
     QCOMPARE(image.implicitHeight(), 4.0);
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "gif_compositor.h"
 #include "gif_decoder.h"
 
 int main(int argc, char *argv[])
@@ -28,7 +29,7 @@ int main(int argc, char *argv[])
         err << "Cannot read " << args.at(1) << ": " << file.errorString() << '\n';
         return 1;
     }
-    const LoadResult<QList<GifFrame>> result = decodeGif(file.readAll());
+    const LoadResult<GifFrames> result = decodeGif(file.readAll());
     if (!result.ok()) {
         err << result.errorText() << '\n';
         return 1;
@@ -39,11 +40,12 @@ int main(int argc, char *argv[])
         err << "Cannot create " << args.at(2) << '\n';
         return 1;
     }
-    const QList<GifFrame> &frames = result.value();
-    for (qsizetype i = 0; i < frames.size(); ++i) {
-        const GifFrame &frame = frames.at(i);
+    const GifFrames &frames = result.value();
+    GifCompositor compositor(frames);
+    for (qsizetype i = 0; i < frames->frameCount(); ++i) {
+        const GifStoredFrame &frame = frames->frame(i);
         const QString name = QStringLiteral("%1.png").arg(i, 4, 10, QLatin1Char('0'));
-        if (!frame.picture.save(outDir.filePath(name), "PNG")) {
+        if (!compositor.composite(i).save(outDir.filePath(name), "PNG")) {
             err << "Cannot write " << outDir.filePath(name) << '\n';
             return 1;
         }

@@ -33,13 +33,16 @@ def lzw(indices, min_code_size=2):
 
 
 def gif(width, height, frames):
-    """frames: list of dicts with rect (x, y, w, h), pixels, delay (1/100 s)."""
+    """frames: list of dicts with rect (x, y, w, h), pixels, delay (1/100 s), and optionally
+    disposal (giflib's DISPOSE_*) and transparent (a colour index)."""
     out = bytearray(b"GIF89a" + struct.pack("<HHBBB", width, height, 0xF1, 0, 0))
     for r, g, b in PALETTE:
         out += bytes([r, g, b])
     for f in frames:
         x, y, w, h = f["rect"]
-        out += b"\x21\xF9\x04" + bytes([0]) + struct.pack("<H", f.get("delay", 0)) + b"\0\0"
+        packed = (f.get("disposal", 0) << 2) | (1 if "transparent" in f else 0)
+        out += b"\x21\xF9\x04" + bytes([packed]) + struct.pack("<H", f.get("delay", 0))
+        out += bytes([f.get("transparent", 0), 0])
         out += b"\x2C" + struct.pack("<HHHHB", x, y, w, h, 0)
         out += lzw(f["pixels"])
     return bytes(out + b"\x3B")
@@ -69,3 +72,19 @@ write("no_frames.gif", header + b"\x3B")
 # 12000 x 12000 pixels x 2 frames x 4 bytes is about 1.1 GiB of decoded frames.
 write("too_large.gif", gif(12000, 12000, [dict(rect=(0, 0, 2, 1), pixels=[1, 2]),
                                           dict(rect=(0, 0, 2, 1), pixels=[2, 1])]))
+# A screen of 256 MiB at 4 bytes a pixel and frames of 4 x 64 MiB + 1 byte of indices: one
+# byte over the 512 MiB limit. Only the headers are read, so the pixel data is a stub.
+huge = (0, 0, 8192, 8192)
+write("just_over_limit.gif", gif(8192, 8192, [dict(rect=huge, pixels=[1])] * 4
+                                 + [dict(rect=(0, 0, 1, 1), pixels=[1])]))
+# Partial frames between frames that stand alone, every disposal, and a frame half outside
+# the screen: random access must composite each frame exactly as playing through does.
+wide = (0, 0, 16, 8)
+write("keyframes.gif", gif(16, 8, [
+    dict(rect=wide, pixels=[(x // 4 + y) % 4 for y in range(8) for x in range(16)]),
+    dict(rect=(3, 3, 2, 2), pixels=[2, 0, 2, 2], transparent=0, disposal=3),
+    dict(rect=(8, 4, 2, 2), pixels=[3] * 4, disposal=2),
+    dict(rect=wide, pixels=[1 + (x + y) % 3 for y in range(8) for x in range(16)],
+         transparent=0),
+    dict(rect=(14, 6, 4, 4), pixels=[0, 2, 0, 0, 3, 3, 0, 0] + [1] * 8, transparent=0),
+]))

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QtGui/qrgb.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+using GifPalette = std::array<QRgb, 256>;
+
+// One frame of a GIF as the file holds it: the colour indices of its rectangle, one byte a
+// pixel, and what compositing needs to lay it over the frames before it. A frame is far
+// smaller than the composited screen when it only redraws what changed.
+struct GifStoredFrame {
+    std::chrono::microseconds duration{0}; // how long it stays on screen at normal speed
+    QRect rect;                            // the frame's rectangle clipped to the screen
+    int disposal = 0;                      // giflib's DISPOSE_* (or DISPOSAL_UNSPECIFIED)
+    int transparent = -1;                  // the transparent index, or -1
+    // The frame covers the whole screen with opaque pixels and does not restore what was
+    // under it, so its composite does not depend on the frames before it.
+    bool standsAlone = false;
+    std::shared_ptr<const GifPalette> palette; // indices past the table's end are black
+    QByteArray indices;                        // rect.width() x rect.height(), row by row
+};
+
+// The frames of one GIF, filled in frame order by one decoding thread while any number of
+// threads read the frames decoded so far. The header (screen size and frame count) is set
+// before the first frame is published; readers look at it once decodedCount() > 0. Frames
+// are never changed once published, so one store is shared by the cache and every view.
+class GifFrameStore
+{
+public:
+    QSize screenSize() const { return m_screen; }
+    // Frames in the GIF, decoded or not.
+    qsizetype frameCount() const { return qsizetype(m_frames.size()); }
+    // Frames ready to read: 0 .. decodedCount() - 1.
+    qsizetype decodedCount() const { return m_decoded.load(std::memory_order_acquire); }
+    bool isComplete() const { return decodedCount() > 0 && decodedCount() == frameCount(); }
+    const GifStoredFrame &frame(qsizetype index) const { return m_frames[size_t(index)]; }
+    // Durations of the decoded frames, in frame order.
+    QList<std::chrono::microseconds> durations() const;
+    // Memory held by the decoded frames: their indices, their own colour tables and their
+    // records.
+    qint64 byteCount() const;
+
+    // Decoding side: the header first, then every frame in order.
+    void begin(QSize screen, qsizetype frameCount);
+    void publish(GifStoredFrame frame);
+
+private:
+    QSize m_screen;
+    std::vector<GifStoredFrame> m_frames;
+    std::atomic<qsizetype> m_decoded{0};
+};
+
+// A decoded GIF, shared; its address is its identity.
+using GifFrames = std::shared_ptr<const GifFrameStore>;
