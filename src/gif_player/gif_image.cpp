@@ -84,7 +84,7 @@ const GifFrameStore *GifImage::shownFrames() const
 {
     if (m_status == Succeeded)
         return m_frames.get();
-    if (m_status == Pending && m_decoding && m_decoding->decodedCount() > 0)
+    if (m_status == Pending && m_firstFrameReported)
         return m_decoding.get();
     return nullptr;
 }
@@ -134,6 +134,7 @@ void GifImage::startFetch()
         m_fetch = nullptr;
     }
     m_decoding.reset();
+    m_firstFrameReported = false;
     setStatus(Pending);
     if (m_source.isEmpty())
         return;
@@ -151,6 +152,9 @@ void GifImage::onFramesDecoded()
 {
     // The first frame is drawn at once; later ones only matter if the controller already
     // points at them, which it rarely does before it has the durations.
+    // Taken from the report rather than from the store, which the decoding thread fills
+    // meanwhile, so that hasPicture changes only with its signal.
+    m_firstFrameReported = m_decoding && m_decoding->decodedCount() > 0;
     m_textureStale = true;
     pictureMayHaveChanged();
     update();

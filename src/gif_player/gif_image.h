@@ -118,6 +118,7 @@ private:
     // The latest fetch and the frames it decodes; a replaced one is let go.
     QFutureWatcher<GifFetchResult> *m_fetch = nullptr;
     GifFrames m_decoding;
+    bool m_firstFrameReported = false;
     bool m_hadPicture = false;
     // Composites the frame drawn; only touched on the GUI thread or while it is blocked
     // for the scene graph's sync.

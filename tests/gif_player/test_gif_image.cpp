@@ -58,6 +58,7 @@ private Q_SLOTS:
     void frameShownAtStorage_data();
     void frameShownAtStorage();
     void notificationsBeforeStorageIgnored();
+    void firstFrameDrawnWhileTheRestDecode();
     void redrawOnlyWhenFrameChanges_data();
     void redrawOnlyWhenFrameChanges();
     void secondViewUsesCachedFrames();
@@ -149,6 +150,36 @@ void TestGifImage::notificationsBeforeStorageIgnored()
     QCOMPARE(image.currentIndex(), 2); // taken from the controller once stored
 }
 
+void TestGifImage::firstFrameDrawnWhileTheRestDecode()
+{
+    GifController2 controller(&m_scheduler);
+    controller.setValue(2);
+    m_scheduler.runUntilIdle();
+    GifImage image;
+    image.setController(&controller);
+    image.setSource(freshAsset(QStringLiteral("three_frames.gif")));
+    int firstFrames = 0;
+    connect(&image, &GifImage::hasPictureChanged, this, [&] {
+        QVERIFY(image.hasPicture());
+        ++firstFrames;
+        // Drawn before the fetch completes: the controller has no durations yet, so the
+        // first frame is shown wherever the controller stands.
+        QCOMPARE(image.status(), GifImage::Pending);
+        QVERIFY(!image.fetchComplete());
+        QVERIFY(controller.frameDuraitons.isEmpty());
+        QCOMPARE(image.implicitWidth(), 4.0);
+        QCOMPARE(image.shownPicture().pixel(1, 1), qRgb(255, 0, 0));
+    });
+    complete(&image);
+    QVERIFY(!image.hasPicture());
+    QVERIFY(waitForFetch(&image));
+    QCOMPARE(firstFrames, 1);
+    QVERIFY(image.hasPicture());
+    // Complete: the controller's frame is shown.
+    QCOMPARE(image.currentIndex(), 2);
+    QCOMPARE(image.shownPicture().pixel(1, 1), qRgb(0, 0, 255));
+}
+
 void TestGifImage::redrawOnlyWhenFrameChanges_data()
 {
     QTest::addColumn<double>("from");
@@ -233,6 +264,7 @@ void TestGifImage::failureShowsErrorAndCachesNothing()
     QVERIFY(controller.frameDuraitons.isEmpty());
     QCOMPARE(cache.size(), 0);
     QCOMPARE(image.implicitWidth(), 50.0);
+    QVERIFY(!image.hasPicture());
 }
 
 void TestGifImage::listenerFollowsControllerAndLeavesOnDestruction()
