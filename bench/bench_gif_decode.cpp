@@ -1,52 +1,28 @@
-// Decode time of the application's GIF loader against Qt's own GIF reader (QImageReader)
-// on the same files: the GIFs of the conformance suite, when its folder is given, and a
-// larger generated animation. Each file gets two benchmarks registered side by side.
-//
-//   bench_gif_decode [--gifs=DIR] [Google Benchmark flags]
-// DIR is the suite's folder (holding gifs/); without the flag TESSERINE_GIF_CONFORMANCE_DIR
-// from the environment is used, and without either only the generated GIF is measured.
+// Decode of all frames: the application's decoder against Qt's own GIF reader
+// (QImageReader) and against giflib's DGifSlurp, which only decompresses every frame into
+// its own rectangle: the least any decoder built on giflib pays.
 
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QImageReader>
 
-#include <cstring>
-#include <vector>
+#include <gif_lib.h>
 
+#include <cstring>
+
+#include "bench_gif.h"
 #include "gif_decoder.h"
-#include "synthetic_gif.h"
 
 namespace
 {
-
-// A 480 x 360 animation of 60 frames with a 256-colour palette: moving diagonal bands,
-// so that the LZW data is neither trivial nor noise, like a screen recording of a drawing.
-QByteArray generatedGif()
-{
-    SyntheticGif gif;
-    gif.width = 480;
-    gif.height = 360;
-    gif.frames = 60;
-    gif.paletteColour = [](int i) {
-        return GifColorType{GifByteType(i), GifByteType(255 - i), GifByteType(i * 7)};
-    };
-    gif.delayCentiseconds = [](int) { return 4; };
-    gif.pixel = [](int x, int y, int f) {
-        return GifPixelType(((x + y + f * 4) / 6) % 64 + (y / 90) * 64);
-    };
-    return gif.write();
-}
 
 void decodeWithOurLoader(benchmark::State &state, const QByteArray &bytes)
 {
     qsizetype frames = 0;
     for (auto _ : state) {
-        const LoadResult<QList<GifFrame>> result = decodeGif(bytes);
-        frames = result.ok() ? result.value().size() : 0;
+        const LoadResult<GifFrames> result = decodeGif(bytes);
+        frames = result.ok() ? result.value()->frameCount() : 0;
         benchmark::DoNotOptimize(result);
     }
     state.counters["frames"] = double(frames);
@@ -73,51 +49,52 @@ void decodeWithQImageReader(benchmark::State &state, const QByteArray &bytes)
     state.counters["frames"] = double(frames);
 }
 
-void registerPair(const QString &name, const QByteArray &bytes)
+struct MemorySource {
+    const QByteArray *bytes;
+    qsizetype position;
+};
+
+int readFromMemory(GifFileType *gif, GifByteType *buffer, int length)
 {
-    const std::string label = name.toStdString();
-    benchmark::RegisterBenchmark(("ours/" + label).c_str(), decodeWithOurLoader, bytes)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("qt/" + label).c_str(), decodeWithQImageReader, bytes)
-        ->Unit(benchmark::kMicrosecond);
+    auto *source = static_cast<MemorySource *>(gif->UserData);
+    const qsizetype count = qMin<qsizetype>(length, source->bytes->size() - source->position);
+    if (count <= 0)
+        return 0;
+    std::memcpy(buffer, source->bytes->constData() + source->position, size_t(count));
+    source->position += count;
+    return int(count);
 }
 
-QString takeGifsFlag(int *argc, char **argv)
+void decodeWithGiflibSlurp(benchmark::State &state, const QByteArray &bytes)
 {
-    QString dir = qEnvironmentVariable("TESSERINE_GIF_CONFORMANCE_DIR");
-    int kept = 1;
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp(argv[i], "--gifs=", 7) == 0)
-            dir = QString::fromLocal8Bit(argv[i] + 7);
-        else
-            argv[kept++] = argv[i];
+    qsizetype frames = 0;
+    for (auto _ : state) {
+        MemorySource source{&bytes, 0};
+        int error = 0;
+        GifFileType *gif = DGifOpen(&source, readFromMemory, &error);
+        if (gif && DGifSlurp(gif) == GIF_OK)
+            frames = gif->ImageCount;
+        benchmark::DoNotOptimize(gif);
+        if (gif)
+            DGifCloseFile(gif, &error);
     }
-    *argc = kept;
-    return dir;
+    state.counters["frames"] = double(frames);
 }
 
 } // namespace
 
-int main(int argc, char **argv)
+void registerDecodeBenchmarks(const QList<BenchGif> &gifs)
 {
-    const QString suite = takeGifsFlag(&argc, argv);
-    QCoreApplication app(argc, argv); // QImageReader finds its GIF plugin through it
-
-    registerPair(QStringLiteral("generated_480x360x60"), generatedGif());
-    if (!suite.isEmpty()) {
-        QDir gifs(suite + QStringLiteral("/gifs"));
-        for (const QString &name :
-             gifs.entryList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name)) {
-            QFile file(gifs.filePath(name));
-            if (file.open(QIODevice::ReadOnly))
-                registerPair(name, file.readAll());
-        }
+    for (const BenchGif &gif : gifs) {
+        const std::string label = gif.name.toStdString();
+        benchmark::RegisterBenchmark(("decode/ours/" + label).c_str(), decodeWithOurLoader,
+                                     gif.bytes)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("decode/qimagereader/" + label).c_str(),
+                                     decodeWithQImageReader, gif.bytes)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("decode/floor_giflib_slurp/" + label).c_str(),
+                                     decodeWithGiflibSlurp, gif.bytes)
+            ->Unit(benchmark::kMicrosecond);
     }
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QMovie>
 #include <QTimer>
 
@@ -19,6 +18,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench_gif.h"
 #include "gif_controller.h"
 #include "gif_decoder.h"
 #include "synthetic_gif.h"
@@ -63,10 +63,8 @@ void report(benchmark::State &state, const std::vector<double> &actual,
 
 void controllerPlayback(benchmark::State &state)
 {
-    const QList<GifFrame> decoded = decodeGif(playbackGif()).valueOr({});
-    QList<std::chrono::microseconds> durations;
-    for (const GifFrame &frame : decoded)
-        durations.append(frame.duration);
+    const QList<std::chrono::microseconds> durations =
+        decodeGif(playbackGif()).value()->durations();
     const qsizetype frames = durations.size();
 
     for (auto _ : state) {
@@ -98,8 +96,8 @@ void controllerPlayback(benchmark::State &state)
 void qmoviePlayback(benchmark::State &state)
 {
     const QByteArray bytes = playbackGif();
-    const QList<GifFrame> decoded = decodeGif(bytes).valueOr({});
-    const qsizetype frames = decoded.size();
+    const QList<std::chrono::microseconds> durations = decodeGif(bytes).value()->durations();
+    const qsizetype frames = durations.size();
 
     for (auto _ : state) {
         QBuffer buffer;
@@ -119,7 +117,7 @@ void qmoviePlayback(benchmark::State &state)
                 return;
             }
             actual.push_back(clock.nsecsElapsed() / 1000.0);
-            due += double(decoded[previous % frames].duration.count());
+            due += double(durations[previous % frames].count());
             ideal.push_back(due);
             previous = frame;
             if (int(actual.size()) == kSteps) {
@@ -136,18 +134,14 @@ void qmoviePlayback(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(controllerPlayback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(qmoviePlayback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char **argv)
+void registerPlaybackBenchmarks()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    benchmark::RegisterBenchmark("playback/controller", controllerPlayback)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("playback/qmovie", qmoviePlayback)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }

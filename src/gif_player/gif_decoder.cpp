@@ -246,30 +246,37 @@ LoadResult<qsizetype> decodeGifInto(const QByteArray &bytes, GifFrameStore &stor
     if (!bytes.startsWith("GIF"))
         return Result::failure(describeGiflibError(D_GIF_ERR_NOT_GIF_FILE));
 
-    const LoadResult<GifOutline> outline = readOutline(bytes);
-    if (!outline.ok())
-        return Result::failure(outline.errorText());
-    const qint64 frameCount = outline.value().frames;
-    if (frameCount == 0)
-        return Result::failure(QStringLiteral("The GIF contains no frames."));
-
     GifReader reader(bytes);
     if (reader.failed())
         return Result::failure(reader.errorText());
     GifFileType *gif = reader.gif();
     const QRect screen(0, 0, gif->SWidth, gif->SHeight);
-    // The frames' indices, and the one screen-sized canvas a view composites them on.
-    const qint64 needed = outline.value().indexBytes + qint64(screen.width()) * screen.height() * 4;
-    if (needed > kGifMaxDecodedBytes)
-        return Result::failure(tooLarge(screen.size(), frameCount, needed));
+    const qint64 canvasBytes = qint64(screen.width()) * screen.height() * 4;
 
-    store.begin(screen.size(), frameCount);
+    // The first frame is decoded before the rest of the file is read, so that it can be
+    // shown at once; the outline of all frames and the check of the whole follow it.
+    qint64 frameCount = -1;
+    auto checkWhole = [&]() -> QString {
+        const LoadResult<GifOutline> outline = readOutline(bytes);
+        if (!outline.ok())
+            return outline.errorText();
+        if (outline.value().frames == 0)
+            return QStringLiteral("The GIF contains no frames.");
+        // The frames' indices, and the one screen-sized canvas a view composites them on.
+        const qint64 needed = outline.value().indexBytes + canvasBytes;
+        if (needed > kGifMaxDecodedBytes)
+            return tooLarge(screen.size(), outline.value().frames, needed);
+        frameCount = outline.value().frames;
+        return {};
+    };
+
     PaletteSet palettes;
     GraphicsControlBlock control = defaultControl();
     std::vector<GifPixelType> line;
     qsizetype decoded = 0;
     GifRecordType type = UNDEFINED_RECORD_TYPE;
-    while (decoded < frameCount && reader.nextRecord(&type) && type != TERMINATE_RECORD_TYPE) {
+    while ((frameCount < 0 || decoded < frameCount) && reader.nextRecord(&type) &&
+           type != TERMINATE_RECORD_TYPE) {
         if (type == EXTENSION_RECORD_TYPE) {
             if (!reader.readExtension(&control))
                 break;
@@ -291,14 +298,20 @@ LoadResult<qsizetype> decodeGifInto(const QByteArray &bytes, GifFrameStore &stor
         GifStoredFrame frame;
         frame.duration = displayDuration(control.DelayTime);
         frame.rect = QRect(desc.Left, desc.Top, desc.Width, desc.Height) & screen;
+        const qint64 frameBytes = qint64(frame.rect.width()) * frame.rect.height();
+        if (decoded == 0 && canvasBytes + frameBytes > kGifMaxDecodedBytes) {
+            // Too large already: the whole tells by how much.
+            const QString whole = checkWhole();
+            return Result::failure(
+                whole.isEmpty() ? tooLarge(screen.size(), 1, canvasBytes + frameBytes) : whole);
+        }
         frame.disposal = control.DisposalMode;
         frame.transparent = control.TransparentColor;
         frame.palette = palettes.of(colours);
         if (desc.ColorMap)
             palettes.forgetLocal(desc.ColorMap);
         // Allocated to the exact size: a growing array would round it up to a power of two.
-        frame.indices =
-            QByteArray(qsizetype(frame.rect.width()) * frame.rect.height(), Qt::Uninitialized);
+        frame.indices = QByteArray(frameBytes, Qt::Uninitialized);
 
         const std::vector<int> rows =
             desc.Interlace ? interlacedRows(desc.Height) : std::vector<int>();
@@ -323,15 +336,27 @@ LoadResult<qsizetype> decodeGifInto(const QByteArray &bytes, GifFrameStore &stor
             frame.rect == screen && frame.disposal != DISPOSE_PREVIOUS &&
             (frame.transparent < 0 || !std::memchr(frame.indices.constData(), frame.transparent,
                                                    size_t(frame.indices.size())));
-        store.publish(std::move(frame));
-        ++decoded;
-        if (progress)
-            progress(decoded);
+        if (decoded == 0) {
+            store.publishFirst(screen.size(), std::move(frame));
+            ++decoded;
+            if (progress)
+                progress(decoded);
+            if (const QString whole = checkWhole(); !whole.isEmpty())
+                return Result::failure(whole);
+            store.setFrameCount(frameCount);
+        } else {
+            store.publish(std::move(frame));
+            ++decoded;
+            if (progress)
+                progress(decoded);
+        }
         control = defaultControl();
     }
 
     if (reader.failed())
         return Result::failure(reader.errorText());
+    if (decoded == 0)
+        return Result::failure(QStringLiteral("The GIF contains no frames."));
     return Result::success(decoded);
 }
 

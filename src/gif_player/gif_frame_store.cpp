@@ -8,7 +8,7 @@ QList<std::chrono::microseconds> GifFrameStore::durations() const
     QList<std::chrono::microseconds> result;
     result.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
-        result.append(m_frames[size_t(i)].duration);
+        result.append(frame(i).duration);
     return result;
 }
 
@@ -17,9 +17,9 @@ qint64 GifFrameStore::byteCount() const
     const qsizetype count = decodedCount();
     std::unordered_set<const GifPalette *> palettes;
     qint64 bytes =
-        qint64(sizeof(GifFrameStore)) + qint64(m_frames.size()) * qint64(sizeof(GifStoredFrame));
+        qint64(sizeof(GifFrameStore)) + qint64(m_rest.capacity()) * qint64(sizeof(GifStoredFrame));
     for (qsizetype i = 0; i < count; ++i) {
-        const GifStoredFrame &frame = m_frames[size_t(i)];
+        const GifStoredFrame &frame = this->frame(i);
         bytes += frame.indices.capacity();
         if (frame.palette && palettes.insert(frame.palette.get()).second)
             bytes += qint64(sizeof(GifPalette));
@@ -27,18 +27,26 @@ qint64 GifFrameStore::byteCount() const
     return bytes;
 }
 
-void GifFrameStore::begin(QSize screen, qsizetype frameCount)
+void GifFrameStore::publishFirst(QSize screen, GifStoredFrame frame)
 {
     Q_ASSERT(decodedCount() == 0);
     m_screen = screen;
-    // Sized once, so that publishing never moves a frame a reader may be looking at.
-    m_frames.resize(size_t(frameCount));
+    m_first = std::move(frame);
+    m_decoded.store(1, std::memory_order_release);
+}
+
+void GifFrameStore::setFrameCount(qsizetype frameCount)
+{
+    Q_ASSERT(decodedCount() == 1 && frameCount >= 1);
+    // Readers look only at the first frame until the second is published.
+    m_rest.resize(size_t(frameCount - 1));
+    m_frameCount.store(frameCount, std::memory_order_release);
 }
 
 void GifFrameStore::publish(GifStoredFrame frame)
 {
     const qsizetype index = m_decoded.load(std::memory_order_relaxed);
-    Q_ASSERT(index < frameCount());
-    m_frames[size_t(index)] = std::move(frame);
+    Q_ASSERT(index >= 1 && index < frameCount());
+    m_rest[size_t(index - 1)] = std::move(frame);
     m_decoded.store(index + 1, std::memory_order_release);
 }

@@ -30,32 +30,42 @@ struct GifStoredFrame {
 };
 
 // The frames of one GIF, filled in frame order by one decoding thread while any number of
-// threads read the frames decoded so far. The header (screen size and frame count) is set
-// before the first frame is published; readers look at it once decodedCount() > 0. Frames
-// are never changed once published, so one store is shared by the cache and every view.
+// threads read the frames decoded so far. The first frame comes with the screen size and
+// before the frame count, which the decoder learns only by reading the whole file; readers
+// look at the screen size once decodedCount() > 0, and at the frame count once the store is
+// complete (or from the decoding thread). Frames are never changed once published, so one
+// store is shared by the cache and every view.
 class GifFrameStore
 {
 public:
     QSize screenSize() const { return m_screen; }
-    // Frames in the GIF, decoded or not.
-    qsizetype frameCount() const { return qsizetype(m_frames.size()); }
+    // Frames in the GIF, decoded or not; 0 until known.
+    qsizetype frameCount() const { return m_frameCount.load(std::memory_order_acquire); }
     // Frames ready to read: 0 .. decodedCount() - 1.
     qsizetype decodedCount() const { return m_decoded.load(std::memory_order_acquire); }
     bool isComplete() const { return decodedCount() > 0 && decodedCount() == frameCount(); }
-    const GifStoredFrame &frame(qsizetype index) const { return m_frames[size_t(index)]; }
+    const GifStoredFrame &frame(qsizetype index) const
+    {
+        return index == 0 ? m_first : m_rest[size_t(index - 1)];
+    }
     // Durations of the decoded frames, in frame order.
     QList<std::chrono::microseconds> durations() const;
     // Memory held by the decoded frames: their indices, their own colour tables and their
     // records.
     qint64 byteCount() const;
 
-    // Decoding side: the header first, then every frame in order.
-    void begin(QSize screen, qsizetype frameCount);
+    // Decoding side: the first frame, the frame count, then every further frame in order.
+    void publishFirst(QSize screen, GifStoredFrame frame);
+    void setFrameCount(qsizetype frameCount);
     void publish(GifStoredFrame frame);
 
 private:
     QSize m_screen;
-    std::vector<GifStoredFrame> m_frames;
+    GifStoredFrame m_first;
+    // Sized once by setFrameCount(), before any of its frames is published, so publishing
+    // never moves a frame a reader may be looking at.
+    std::vector<GifStoredFrame> m_rest;
+    std::atomic<qsizetype> m_frameCount{0};
     std::atomic<qsizetype> m_decoded{0};
 };
 

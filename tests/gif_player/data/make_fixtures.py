@@ -73,10 +73,11 @@ write("no_frames.gif", header + b"\x3B")
 write("too_large.gif", gif(12000, 12000, [dict(rect=(0, 0, 2, 1), pixels=[1, 2]),
                                           dict(rect=(0, 0, 2, 1), pixels=[2, 1])]))
 # A screen of 256 MiB at 4 bytes a pixel and frames of 4 x 64 MiB + 1 byte of indices: one
-# byte over the 512 MiB limit. Only the headers are read, so the pixel data is a stub.
+# byte over the 512 MiB limit. Only the first frame is decoded before the headers of the
+# others refuse the GIF, so their pixel data is a stub.
 huge = (0, 0, 8192, 8192)
-write("just_over_limit.gif", gif(8192, 8192, [dict(rect=huge, pixels=[1])] * 4
-                                 + [dict(rect=(0, 0, 1, 1), pixels=[1])]))
+write("just_over_limit.gif", gif(8192, 8192, [dict(rect=(0, 0, 1, 1), pixels=[1])]
+                                 + [dict(rect=huge, pixels=[1])] * 4))
 # Partial frames between frames that stand alone, every disposal, and a frame half outside
 # the screen: random access must composite each frame exactly as playing through does.
 wide = (0, 0, 16, 8)
