@@ -14,7 +14,8 @@ Item {
     id: card
 
     required property string assetPath
-    readonly property GifCardState cardState: GifCardState {}
+    // Out of view the card's frame number is not redrawn, as its picture is not.
+    readonly property GifCardState cardState: GifCardState { inView: image.inView }
 
     readonly property real innerWidth: Math.max(0, width - 2)
 

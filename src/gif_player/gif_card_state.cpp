@@ -26,7 +26,7 @@ GifCardState::GifCardState(FrameScheduler *scheduler, QObject *parent)
     : QObject(parent), m_controller(new GifController2(scheduler, this))
 {
     m_controller->addListener(listenerIdentity());
-    connect(this, &GifCardState::currentFrameChanged, this, &GifCardState::pictureNameChanged);
+    connect(this, &GifCardState::currentFrameTextChanged, this, &GifCardState::pictureNameChanged);
     connect(this, &GifCardState::frameCountChanged, this, &GifCardState::pictureNameChanged);
 }
 
@@ -191,6 +191,22 @@ void GifCardState::setCurrentFrame(double frame)
         return;
     m_currentFrame = frame;
     Q_EMIT currentFrameChanged();
+    if (m_inView)
+        Q_EMIT currentFrameTextChanged();
+    else
+        m_textStale = true;
+}
+
+void GifCardState::setInView(bool inView)
+{
+    if (m_inView == inView)
+        return;
+    m_inView = inView;
+    Q_EMIT inViewChanged();
+    if (m_inView && m_textStale) {
+        m_textStale = false;
+        Q_EMIT currentFrameTextChanged();
+    }
 }
 
 void GifCardState::setFrameRange(double start, double end)

@@ -36,8 +36,11 @@ class GifCardState : public QObject
     Q_PROPERTY(bool attached READ isAttached NOTIFY attachedChanged)
     /// The range box's text, " 范围：a~b ".
     Q_PROPERTY(QString rangeText READ rangeText NOTIFY frameRangeChanged)
-    /// The current-frame box's text, " 当前：n ".
-    Q_PROPERTY(QString currentFrameText READ currentFrameText NOTIFY currentFrameChanged)
+    /// The current-frame box's text, " 当前：n ". While the card is out of view it is not
+    /// announced, so that a card nobody sees makes the window draw nothing.
+    Q_PROPERTY(QString currentFrameText READ currentFrameText NOTIFY currentFrameTextChanged)
+    /// Some part of the card's picture is on screen; set by the view.
+    Q_PROPERTY(bool inView READ isInView WRITE setInView NOTIFY inViewChanged)
     /// What the picture shows, as assistive tools name it: "animation, frame n of m".
     Q_PROPERTY(QString pictureName READ pictureName NOTIFY pictureNameChanged)
 
@@ -57,6 +60,8 @@ public:
     QString rangeText() const;
     QString currentFrameText() const;
     QString pictureName() const;
+    bool isInView() const { return m_inView; }
+    void setInView(bool inView);
 
 public Q_SLOTS:
     // Plays once from the frame on screen to the range's end; from the range's start when
@@ -79,6 +84,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     void frameRangeChanged();
     void currentFrameChanged();
+    void currentFrameTextChanged();
+    void inViewChanged();
     void frameCountChanged();
     void speedChanged();
     void attachedChanged();
@@ -103,4 +110,7 @@ private:
     // Until the frames are decoded the controller has no durations and the frame count is
     // unknown, so nothing may run and the controller stays on the first frame.
     bool m_decoded = false;
+    bool m_inView = true;
+    // The frame number changed while out of view and the text is yet to be announced.
+    bool m_textStale = false;
 };

@@ -157,7 +157,7 @@ void GifImage::onFramesDecoded()
     m_firstFrameReported = m_decoding && m_decoding->decodedCount() > 0;
     m_textureStale = true;
     pictureMayHaveChanged();
-    update();
+    redraw();
 }
 
 void GifImage::onFetchFinished(const GifFetchResult &result)
@@ -189,7 +189,7 @@ void GifImage::notifyFetchCompleted(const GifFrames &frames)
     }
     if (frameCount() != previousCount)
         Q_EMIT frameCountChanged();
-    update();
+    redraw();
     Q_EMIT fetchCompleted(frameCount());
 }
 
@@ -208,7 +208,7 @@ void GifImage::showFrame(qint64 index)
     m_currentIndex = index;
     m_textureStale = true;
     Q_EMIT currentIndexChanged();
-    update();
+    redraw();
 }
 
 void GifImage::setStatus(Status status, const QString &errorText)
@@ -220,7 +220,7 @@ void GifImage::setStatus(Status status, const QString &errorText)
     if (!changed)
         return;
     m_textureStale = true;
-    update();
+    redraw();
     Q_EMIT statusChanged();
 }
 
@@ -239,8 +239,67 @@ void GifImage::pictureMayHaveChanged()
 void GifImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
+    updateInView();
     if (newGeometry.size() != oldGeometry.size())
+        redraw();
+}
+
+void GifImage::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange)
+        watchWindow(value.window);
+    if (change == ItemSceneChange || change == ItemVisibleHasChanged)
+        updateInView();
+}
+
+void GifImage::watchWindow(QQuickWindow *shownIn)
+{
+    QObject::disconnect(m_frameWatch);
+    m_watchedWindow = shownIn;
+    // Scrolling moves an ancestor, which tells the item nothing; every frame the window
+    // draws tells whether the item came into view or left it.
+    if (shownIn)
+        m_frameWatch =
+            connect(shownIn, &QQuickWindow::afterAnimating, this, &GifImage::updateInView);
+}
+
+void GifImage::redraw()
+{
+    updateInView();
+    if (!m_inView) {
+        m_redrawKept = true;
+        return;
+    }
+    m_redrawKept = false;
+    update();
+}
+
+void GifImage::updateInView()
+{
+    // An item given its parent on construction is placed in the window before it can hear
+    // of it.
+    if (window() != m_watchedWindow)
+        watchWindow(window());
+    bool inView = false;
+    if (QQuickWindow *shownIn = window(); shownIn && isVisible() && width() > 0 && height() > 0) {
+        QRectF shown = mapRectToScene(QRectF(0, 0, width(), height())) &
+                       QRectF(QPointF(0, 0), QSizeF(shownIn->size()));
+        for (const QQuickItem *item = parentItem(); item && !shown.isEmpty();
+             item = item->parentItem()) {
+            if (item->clip())
+                shown &= item->mapRectToScene(item->clipRect());
+        }
+        inView = !shown.isEmpty();
+    }
+    if (inView == m_inView)
+        return;
+    m_inView = inView;
+    if (m_inView && m_redrawKept) {
+        m_redrawKept = false;
         update();
+    }
+    Q_EMIT inViewChanged();
 }
 
 QSGNode *GifImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)

@@ -44,6 +44,9 @@ class GifImage : public QQuickItem
     Q_PROPERTY(int frameCount READ frameCount NOTIFY frameCountChanged)
     /// Index of the frame shown (0-based).
     Q_PROPERTY(qint64 currentIndex READ currentIndex NOTIFY currentIndexChanged)
+    /// Some part of the item is on screen: it is visible, inside the window and inside every
+    /// ancestor that clips. Out of view, frame changes are drawn only once it comes back.
+    Q_PROPERTY(bool inView READ isInView NOTIFY inViewChanged)
     /// A frame is ready to draw: the first frame of the latest fetch is decoded (or an
     /// earlier fetch succeeded) and the latest fetch has not failed.
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY hasPictureChanged)
@@ -70,6 +73,7 @@ public:
     int frameCount() const { return m_frames ? int(m_frames->frameCount()) : 0; }
     qint64 currentIndex() const { return m_currentIndex; }
     bool hasPicture() const { return shownFrames() != nullptr; }
+    bool isInView() const { return m_inView; }
 
     bool fetchComplete() const { return m_fetchComplete; }
     GifFrames frames() const { return m_frames; }
@@ -83,6 +87,7 @@ Q_SIGNALS:
     void frameCountChanged();
     void currentIndexChanged();
     void hasPictureChanged();
+    void inViewChanged();
     // The frames are stored and the controller has their durations; emitted before
     // status becomes Succeeded, once per successful fetch.
     void fetchCompleted(int frameCount);
@@ -91,6 +96,7 @@ protected:
     void componentComplete() override;
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     GifListener listenerIdentity();
@@ -108,6 +114,11 @@ private:
     qint64 shownIndex() const;
     // Fits the implicit size and tells hasPicture after a change of what is drawn.
     void pictureMayHaveChanged();
+    // Asks for a redraw, or keeps it for when the item is back in view.
+    void redraw();
+    // Works out inView again; a redraw kept while out of view is asked for on return.
+    void updateInView();
+    void watchWindow(QQuickWindow *shownIn);
 
     QString m_source;
     QPointer<GifController2> m_controller;
@@ -119,6 +130,10 @@ private:
     QFutureWatcher<GifFetchResult> *m_fetch = nullptr;
     GifFrames m_decoding;
     bool m_firstFrameReported = false;
+    bool m_inView = false;
+    bool m_redrawKept = false;
+    QMetaObject::Connection m_frameWatch;
+    QQuickWindow *m_watchedWindow = nullptr;
     bool m_hadPicture = false;
     // Composites the frame drawn; only touched on the GUI thread or while it is blocked
     // for the scene graph's sync.

@@ -180,6 +180,34 @@ private Q_SLOTS:
         QCOMPARE(rig.card.currentFrameText(), QStringLiteral(" 当前：2 "));
     }
 
+    // Out of view the card keeps counting frames but announces no new text, so its box
+    // makes the window draw nothing; back in view the text catches up once.
+    void frameTextAnnouncedOnlyInView()
+    {
+        CardRig rig;
+        QTest::ignoreMessage(QtDebugMsg, "gif framecount 4 ");
+        rig.decode(4);
+        QSignalSpy textChanged(&rig.card, &GifCardState::currentFrameTextChanged);
+        QSignalSpy frameChanged(&rig.card, &GifCardState::currentFrameChanged);
+        rig.card.setInView(false);
+
+        rig.clock.advanceBy(300ms);
+        QCOMPARE(frameChanged.count(), 3); // the controller still steps, the state follows
+        QCOMPARE(rig.card.currentFrame(), 4.0);
+        QCOMPARE(textChanged.count(), 0);
+
+        rig.card.setInView(true);
+        QCOMPARE(textChanged.count(), 1);
+        QCOMPARE(rig.card.currentFrameText(), QStringLiteral(" 当前：4 "));
+        rig.card.setInView(false);
+        rig.card.setInView(true);
+        QCOMPARE(textChanged.count(), 1); // nothing changed meanwhile
+
+        rig.clock.advanceBy(100ms);
+        QCOMPARE(textChanged.count(), 2);
+        QCOMPARE(rig.card.currentFrameText(), QStringLiteral(" 当前：1 "));
+    }
+
     void controlsWriteTheirLines()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=true"));

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void listenerFollowsControllerAndLeavesOnDestruction();
     void drawsCurrentFrameScaledToFit_data();
     void drawsCurrentFrameScaledToFit();
+    void inViewFollowsWindowAndClipping_data();
+    void inViewFollowsWindowAndClipping();
 
 private:
     VirtualScheduler m_scheduler;
@@ -343,6 +345,68 @@ void TestGifImage::drawsCurrentFrameScaledToFit()
     const QRect inside = pictureRect.isNull() ? QRect(0, 0, 20, 20) : pictureRect;
     QCOMPARE(grabbed.pixel(inside.center()), colour);
     QCOMPARE(grabbed.pixel(inside.right() + 1, inside.bottom() + 1), qRgb(255, 255, 255));
+}
+
+void TestGifImage::inViewFollowsWindowAndClipping_data()
+{
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<bool>("clipped");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("inView");
+    // A 20 x 20 item in a 40 x 40 window, inside a 40 x 20 parent at the top.
+    QTest::newRow("inside") << QPointF(10, 0) << true << false << true;
+    QTest::newRow("partly inside the clip") << QPointF(10, 10) << true << false << true;
+    QTest::newRow("below the clip") << QPointF(10, 25) << true << false << false;
+    QTest::newRow("below the clip that does not clip") << QPointF(10, 25) << false << false << true;
+    QTest::newRow("below the window") << QPointF(10, 45) << false << false << false;
+    QTest::newRow("hidden") << QPointF(10, 0) << true << true << false;
+}
+
+// Frame changes out of view ask for no redraw; coming back into view (by a move or by
+// scrolling, which shows as a frame of the window) draws the frame the controller is on.
+void TestGifImage::inViewFollowsWindowAndClipping()
+{
+    QFETCH(QPointF, position);
+    QFETCH(bool, clipped);
+    QFETCH(bool, hidden);
+    QFETCH(bool, inView);
+    GifController2 controller(&m_scheduler);
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(40, 40);
+    QQuickItem viewport(window.contentItem());
+    viewport.setSize(QSizeF(40, 20));
+    viewport.setClip(clipped);
+    GifImage image;
+    image.setParentItem(&viewport);
+    image.setSize(QSizeF(20, 20));
+    image.setController(&controller);
+    image.setSource(QStringLiteral("three_frames.gif"));
+    complete(&image);
+    QVERIFY(waitForFetch(&image));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QSignalSpy inViewChanges(&image, &GifImage::inViewChanged);
+    image.setPosition(position);
+    viewport.setVisible(!hidden);
+    QCOMPARE(image.isInView(), inView);
+    controller.setValue(2); // blue
+    m_scheduler.runUntilIdle();
+    QCOMPARE(image.currentIndex(), 2);
+
+    // Back in view: moved there, or scrolled there by a moving ancestor.
+    viewport.setVisible(true);
+    viewport.setClip(false);
+    image.setPosition(QPointF(10, 10));
+    QVERIFY(image.isInView());
+    QCOMPARE(inViewChanges.count(), inView ? 0 : 2);
+    const QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(grabbed.pixel(20, 20), qRgb(0, 0, 255));
+
+    // Scrolled out: only the window's next frame tells.
+    viewport.setY(50);
+    QTRY_VERIFY(!image.isInView());
 }
 
 QTEST_MAIN(TestGifImage)
