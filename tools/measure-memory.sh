@@ -20,17 +20,18 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 sleep "$settle"
 window="$(xdotool search --sync --pid "$pid" | tail -1)"
 xdotool windowmove "$window" 0 0 windowsize --sync "$window" 1280 800
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 1
 
 # Positions in the 1280 x 800 window: the home page's first card, the page's menu button
 # and the first entry of the drawer, then the distance between drawer entries.
-click() { xdotool mousemove --sync "$1" "$2" click 1; }
-click "${FIRST_CARD_X:-170}" "${FIRST_CARD_Y:-170}"
+click() { xdotool mousemove --sync "$1" "$2"; sleep 0.3; xdotool click 1; }
+click "${FIRST_CARD_X:-110}" "${FIRST_CARD_Y:-120}"
 sleep "$settle"
 for ((n = 2; n <= tutorials; n++)); do
-  click "${MENU_X:-24}" "${MENU_Y:-28}"
+  click "${MENU_X:-71}" "${MENU_Y:-24}"
   sleep 1
-  click "${DRAWER_X:-120}" $(( ${DRAWER_FIRST_Y:-80} + (n - 1) * ${DRAWER_STEP:-48} ))
+  click "${DRAWER_X:-120}" $(( ${DRAWER_FIRST_Y:-24} + (n - 1) * ${DRAWER_STEP:-50} ))
   sleep "$settle"
 done
 if [ -n "${SCREENSHOT:-}" ]; then import -window root "$SCREENSHOT"; fi
