@@ -60,6 +60,52 @@ ApplicationWindow {
         }
     }
 
+    ShortcutsDialog {
+        id: shortcutsDialog
+    }
+
+    // Shortcuts of the whole window. Backspace goes back only while no text can be typed.
+    Shortcut {
+        sequence: "Alt+Left"
+        onActivated: Navigation.pop()
+    }
+    Shortcut {
+        sequence: "Backspace"
+        enabled: !(window.activeFocusItem instanceof TextInput)
+                 && !(window.activeFocusItem instanceof TextEdit
+                      && !(window.activeFocusItem as TextEdit).readOnly)
+        onActivated: Navigation.pop()
+    }
+    Shortcut {
+        sequence: "Alt+Home"
+        onActivated: Navigation.popToHome()
+    }
+    Shortcut {
+        sequence: "Ctrl+Q"
+        onActivated: Qt.quit()
+    }
+    Shortcut {
+        sequences: ["F1", "Ctrl+?"]
+        onActivated: shortcutsDialog.open()
+    }
+    Shortcut {
+        sequences: ["Ctrl+=", "Ctrl++"]
+        onActivated: TextZoom.zoomIn()
+    }
+    Shortcut {
+        sequence: "Ctrl+-"
+        onActivated: TextZoom.zoomOut()
+    }
+    Shortcut {
+        sequence: "Ctrl+0"
+        onActivated: TextZoom.reset()
+    }
+    // The mouse's back button.
+    TapHandler {
+        acceptedButtons: Qt.BackButton
+        onTapped: Navigation.pop()
+    }
+
     LicensePage {
         id: licensePage
         onAboutToHide: aboutDialog.open()

@@ -43,6 +43,7 @@ Page {
         Repeater {
             model: catalogueView.succeeded ? 1 : 0
             delegate: ScrollFrame {
+                id: gridFrame
                 anchors.fill: catalogueView
                 flickable: grid
                 GridView {
@@ -62,6 +63,30 @@ Page {
                         width: grid.cellWidth
                         height: grid.cellHeight
                         onTapped: tutorials.openFromCard(cell.index)
+                        onArrowPressed: (key) => grid.focusCard(
+                            HomeGrid.neighbourIndex(cell.index, grid.count,
+                                                    HomeGrid.columnsFor(grid.width), key))
+                        Connections {
+                            target: cell.card
+                            function onActiveFocusChanged() {
+                                if (cell.card.activeFocus)
+                                    gridFrame.reveal(cell.y, cell.height)
+                            }
+                        }
+                    }
+
+                    // Brings the card into view through the frame's scroll, then focuses it.
+                    function focusCard(index: int) {
+                        const row = Math.floor(index / HomeGrid.columnsFor(width))
+                        gridFrame.reveal(row * cellHeight, cellHeight)
+                        if (!itemAtIndex(index))
+                            positionViewAtIndex(index, GridView.Contain)
+                        focusCell(itemAtIndex(index) as TappableTutorialInfoItem)
+                    }
+
+                    function focusCell(target: TappableTutorialInfoItem) {
+                        if (target)
+                            target.card.forceActiveFocus(Qt.TabFocusReason)
                     }
                 }
             }

@@ -22,6 +22,18 @@ Item {
         value: false
     }
 
+    // Scrolls, as the wheel does, just far enough that content from `y` (counted from the
+    // top of the content) and `height` high is in view.
+    function reveal(y: real, height: real) {
+        wheel.reveal(y, height)
+    }
+
+    // Scrolls by a key (arrows, Page Up / Down, Space, Home, End) as the wheel does;
+    // false for a key that does not scroll.
+    function scrollForKey(key: int, modifiers: int): bool {
+        return wheel.scrollForKey(key, modifiers)
+    }
+
     ScrollwithMouseWheel {
         id: wheel
         anchors.fill: parent

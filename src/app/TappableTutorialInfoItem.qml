@@ -14,6 +14,10 @@ Item {
     required property string coverPath
     required property string desc
     signal tapped()
+    // An arrow key pressed on the card, for the grid to move the focus by.
+    signal arrowPressed(int key)
+    // The card, to be given the focus when the grid moves to this cell.
+    readonly property alias card: card
 
     transform: Translate { id: slide; y: 0 }
     NumberAnimation {
@@ -37,6 +41,21 @@ Item {
         onClicked: cell.tapped()
         Accessible.name: cell.label
         Accessible.description: cell.desc
+        ToolTip.visible: card.hovered && cell.desc !== ""
+        ToolTip.text: cell.desc
+        ToolTip.delay: Application.styleHints.mousePressAndHoldInterval
+
+        // Space opens the card as any button; Enter too, and the arrows move between cards.
+        Keys.onReturnPressed: cell.tapped()
+        Keys.onEnterPressed: cell.tapped()
+        Keys.onPressed: (event) => {
+            if (event.modifiers === Qt.NoModifier
+                    && (event.key === Qt.Key_Left || event.key === Qt.Key_Right
+                        || event.key === Qt.Key_Up || event.key === Qt.Key_Down)) {
+                cell.arrowPressed(event.key)
+                event.accepted = true
+            }
+        }
 
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
@@ -77,6 +96,16 @@ Item {
                 active: false
                 color: Qt.rgba(0, 0, 0, 0.12)
             }
+        }
+
+        // The keyboard's focus mark, as on every focusable control.
+        Rectangle {
+            anchors.fill: parent
+            radius: 4
+            color: "transparent"
+            border.width: 2
+            border.color: card.Material.accentColor
+            visible: card.visualFocus
         }
     }
 }

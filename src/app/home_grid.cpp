@@ -19,3 +19,28 @@ double HomeGrid::cellHeightFor(double gridWidth)
 {
     return cellWidthFor(gridWidth) * 3.0 / 4.0;
 }
+
+int HomeGrid::neighbourIndex(int index, int count, int columns, int key)
+{
+    columns = std::max(1, columns);
+    int target = index;
+    switch (key) {
+    case Qt::Key_Left:
+        target = index - 1;
+        break;
+    case Qt::Key_Right:
+        target = index + 1;
+        break;
+    case Qt::Key_Up:
+        target = index - columns;
+        break;
+    case Qt::Key_Down:
+        // From the last full row, Down goes to the last card of a shorter row below.
+        target =
+            index / columns < (count - 1) / columns ? std::min(index + columns, count - 1) : index;
+        break;
+    default:
+        return -1;
+    }
+    return target >= 0 && target < count ? target : index;
+}

@@ -22,4 +22,8 @@ public:
     Q_INVOKABLE static int columnsFor(double gridWidth);
     Q_INVOKABLE static double cellWidthFor(double gridWidth);
     Q_INVOKABLE static double cellHeightFor(double gridWidth);
+    // The card an arrow key (Qt::Key_Left, _Right, _Up, _Down) moves to from `index` in a
+    // grid of `count` cards in `columns` columns; `index` itself at an edge, where there is
+    // nothing to move to, and -1 for any other key.
+    Q_INVOKABLE static int neighbourIndex(int index, int count, int columns, int key);
 };

@@ -64,6 +64,83 @@ double ScrollwithMouseWheel::wheelTarget(double offset, double maxExtent, double
     return std::min(maxExtent, target);
 }
 
+std::optional<double> ScrollwithMouseWheel::keyTarget(int key, int modifiers, double offset,
+                                                      double maxExtent, double viewHeight)
+{
+    const double page = std::max(notchStep, viewHeight - notchStep);
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (modifiers & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return std::nullopt;
+    double target = offset;
+    switch (key) {
+    case Qt::Key_Up:
+        target = offset - notchStep;
+        break;
+    case Qt::Key_Down:
+        target = offset + notchStep;
+        break;
+    case Qt::Key_PageUp:
+        target = offset - page;
+        break;
+    case Qt::Key_PageDown:
+        target = offset + page;
+        break;
+    case Qt::Key_Space:
+        target = shift ? offset - page : offset + page;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = maxExtent;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (shift && key != Qt::Key_Space)
+        return std::nullopt;
+    return std::clamp(target, 0.0, std::max(0.0, maxExtent));
+}
+
+double ScrollwithMouseWheel::revealTarget(double top, double height, double offset,
+                                          double maxExtent, double viewHeight)
+{
+    double target = offset;
+    if (top < offset || height > viewHeight)
+        target = top;
+    else if (top + height > offset + viewHeight)
+        target = top + height - viewHeight;
+    return std::clamp(target, 0.0, std::max(0.0, maxExtent));
+}
+
+bool ScrollwithMouseWheel::scrollForKey(int key, int modifiers)
+{
+    if (!m_controller)
+        return false;
+    const double offset = m_controller->property("contentY").toDouble() - originOf(m_controller);
+    const auto target =
+        keyTarget(key, modifiers, offset, maxScrollExtent(m_controller), m_controller->height());
+    if (!target)
+        return false;
+    scrollTo(*target);
+    return true;
+}
+
+void ScrollwithMouseWheel::reveal(double top, double height)
+{
+    if (!m_controller)
+        return;
+    // Measured from where a running step is heading, so that a reveal does not undo it.
+    const double offset =
+        m_animation.state() == QAbstractAnimation::Running
+            ? m_animation.endValue().toDouble()
+            : m_controller->property("contentY").toDouble() - originOf(m_controller);
+    const double target =
+        revealTarget(top, height, offset, maxScrollExtent(m_controller), m_controller->height());
+    if (target != offset)
+        scrollTo(target);
+}
+
 void ScrollwithMouseWheel::scrollBy(double dy)
 {
     if (!m_controller) {
@@ -71,7 +148,14 @@ void ScrollwithMouseWheel::scrollBy(double dy)
         return;
     }
     const double offset = m_controller->property("contentY").toDouble() - originOf(m_controller);
-    const double target = wheelTarget(offset, maxScrollExtent(m_controller), dy);
+    scrollTo(wheelTarget(offset, maxScrollExtent(m_controller), dy));
+}
+
+void ScrollwithMouseWheel::scrollTo(double target)
+{
+    if (!m_controller)
+        return;
+    const double offset = m_controller->property("contentY").toDouble() - originOf(m_controller);
     // A new step takes over from the running one, starting from where that one got to.
     m_animation.stop();
     m_animation.setStartValue(offset);

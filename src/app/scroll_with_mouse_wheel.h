@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QVariantAnimation>
+#include <optional>
 
 // Wraps a scrollable area and turns every mouse-wheel event that reaches it into an
 // animated step of 10 × the wheel's vertical delta, bounded at the start when moving up
@@ -20,6 +21,9 @@ class ScrollwithMouseWheel : public QQuickItem
 public:
     static constexpr double wheelFactor = 10.0;
     static constexpr int animationMs = 100;
+    // One notch of a common mouse wheel, 15 degrees, in logical pixels: what an arrow key
+    // scrolls.
+    static constexpr double notchStep = wheelFactor * 15.0;
 
     explicit ScrollwithMouseWheel(QQuickItem *parent = nullptr);
 
@@ -30,6 +34,21 @@ public:
     // applies (0 when moving up, the maximum extent when moving down); a negative zero
     // counts as moving up.
     static double wheelTarget(double offset, double maxExtent, double dy);
+
+    // Where a scrolling key leads from `offset` in a view `viewHeight` high: Up / Down one
+    // wheel notch, Page Up / Down and Space / Shift + Space a view less one notch, Home / End
+    // the ends; always within 0 .. maxExtent. Empty for a key that does not scroll.
+    static std::optional<double> keyTarget(int key, int modifiers, double offset, double maxExtent,
+                                           double viewHeight);
+    // The nearest offset at which content from `top`, `height` high, is in view (its top
+    // when it is taller than the view).
+    static double revealTarget(double top, double height, double offset, double maxExtent,
+                               double viewHeight);
+
+    // Animates to `target`, as a wheel step does.
+    void scrollTo(double target);
+    Q_INVOKABLE bool scrollForKey(int key, int modifiers);
+    Q_INVOKABLE void reveal(double top, double height);
 
     // Handles one wheel step of `dy` logical pixels (positive toward the end of the content).
     void scrollBy(double dy);

@@ -24,6 +24,49 @@ Item {
 
     Component.onDestruction: cardState.detach()
 
+    // Focused by Tab or by a click on the animation, the card takes the frame keys.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Pane
+    Accessible.name: "GIF"
+    Accessible.focusable: true
+    Keys.onPressed: (event) => {
+        const action = GifKeys.actionFor(event.key, event.modifiers, event.text, false)
+        event.accepted = true
+        switch (action) {
+        case GifKeys.PlayPause: card.cardState.togglePlayPause(); break
+        case GifKeys.Previous: card.cardState.previousFrame(); break
+        case GifKeys.Next: card.cardState.nextFrame(); break
+        case GifKeys.RangeFirst: card.cardState.goToRangeStart(); break
+        case GifKeys.RangeLast: card.cardState.goToRangeEnd(); break
+        case GifKeys.Loop: card.cardState.loop(); break
+        case GifKeys.RangeStartHere: card.cardState.setRangeStartHere(); break
+        case GifKeys.RangeEndHere: card.cardState.setRangeEndHere(); break
+        case GifKeys.OpenStudy: card.openStudyView(); break
+        default: event.accepted = false
+        }
+    }
+
+    // The study view exists only while open.
+    function openStudyView() {
+        if (image.status !== GifImage.Succeeded)
+            return
+        studyLoader.active = true
+        (studyLoader.item as StudyView).open()
+    }
+
+    Loader {
+        id: studyLoader
+        active: false
+        sourceComponent: StudyView {
+            cardState: card.cardState
+            assetPath: card.assetPath
+            onClosed: {
+                studyLoader.active = false
+                card.forceActiveFocus(Qt.OtherFocusReason)
+            }
+        }
+    }
+
     Column {
         id: content
         y: 1
@@ -53,6 +96,25 @@ Item {
                 Accessible.role: Accessible.Animation
                 Accessible.name: card.cardState.pictureName
                 onFetchCompleted: (frameCount) => card.cardState.onFetchCompleted(frameCount)
+
+                TapHandler {
+                    onTapped: {
+                        card.forceActiveFocus(Qt.MouseFocusReason)
+                        card.openStudyView()
+                    }
+                }
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+            }
+            // The keyboard's focus mark, around the picture.
+            Rectangle {
+                objectName: "cardFocusMark"
+                anchors.fill: parent
+                anchors.margins: -1
+                color: "transparent"
+                radius: 2
+                border.width: 2
+                border.color: card.Material.accentColor
+                visible: card.activeFocus
             }
             LoadingPlaceholder {
                 objectName: "loadingPlaceholder"

@@ -27,7 +27,12 @@ AbstractButton {
     // Keyboard focus turns the outline to the accent colour; a mouse press does not.
     background: Rectangle {
         radius: height / 2
-        color: control.down ? Theme.pressedOverlay : control.hovered ? Theme.hoveredOverlay : "transparent"
+        // Checked marks the run going on in the study view; the card's buttons never are.
+        color: control.down ? Theme.pressedOverlay : control.hovered ? Theme.hoveredOverlay
+               : control.checked ? Qt.rgba(control.Material.accentColor.r,
+                                           control.Material.accentColor.g,
+                                           control.Material.accentColor.b, 0.2)
+               : "transparent"
         border.width: 2
         border.color: control.visualFocus ? control.Material.accentColor : Theme.outline
     }

@@ -69,6 +69,7 @@ void GifCardState::onControllerStep()
     const double reached = std::trunc(m_controller->value()) + 1;
     if (shown != reached && m_attached)
         setCurrentFrame(GifController2::nearest(m_controller->value() + 1));
+    updateRunState();
 }
 
 void GifCardState::play()
@@ -89,14 +90,17 @@ void GifCardState::play()
     syncControllerToCurrentFrame();
     if (singleFrame) {
         m_controller->stop();
+        updateRunState();
         return;
     }
     m_controller->animateTo(m_rangeEnd - 1, m_speed);
+    updateRunState();
 }
 
 void GifCardState::pause()
 {
     m_controller->stop();
+    updateRunState();
 }
 
 void GifCardState::loop()
@@ -104,6 +108,7 @@ void GifCardState::loop()
     if (!m_decoded || !m_attached)
         return;
     m_controller->repeat(m_rangeStart - 1, m_rangeEnd - 1, m_speed);
+    updateRunState();
 }
 
 void GifCardState::previousFrame()
@@ -114,6 +119,7 @@ void GifCardState::previousFrame()
         setCurrentFrame(frame < m_rangeStart ? m_rangeEnd : frame);
     }
     syncControllerToCurrentFrame();
+    updateRunState();
 }
 
 void GifCardState::nextFrame()
@@ -125,6 +131,7 @@ void GifCardState::nextFrame()
     }
     syncControllerToCurrentFrame();
     write_standard_output_line("set controller.value done");
+    updateRunState();
 }
 
 void GifCardState::setSpeedChoice(double speed)
@@ -167,6 +174,7 @@ void GifCardState::onFetchCompleted(int frameCount)
     if (m_controller->value() != m_currentFrame - 1)
         m_controller->setValue(m_currentFrame - 1);
     m_controller->repeat(m_rangeStart - 1, m_rangeEnd - 1, m_speed);
+    updateRunState();
 }
 
 void GifCardState::detach()
@@ -176,7 +184,76 @@ void GifCardState::detach()
     m_attached = false;
     m_controller->removeListener(listenerIdentity());
     m_controller->stop();
+    updateRunState();
     Q_EMIT attachedChanged();
+}
+
+void GifCardState::togglePlayPause()
+{
+    if (m_controller->mode() == GifControllerState::stop)
+        play();
+    else
+        pause();
+}
+
+void GifCardState::goToRangeStart()
+{
+    goToFrame(int(m_rangeStart));
+}
+
+void GifCardState::goToRangeEnd()
+{
+    goToFrame(int(m_rangeEnd));
+}
+
+void GifCardState::goToFrame(int frame)
+{
+    if (!m_attached || frame < 1 || frame > m_frameCount)
+        return;
+    m_controller->stop();
+    if (frame < m_rangeStart || frame > m_rangeEnd)
+        setFrameRange(std::min(m_rangeStart, double(frame)), std::max(m_rangeEnd, double(frame)));
+    setCurrentFrame(frame);
+    syncControllerToCurrentFrame();
+    updateRunState();
+}
+
+void GifCardState::setRangeStartHere()
+{
+    const double here = std::trunc(m_currentFrame);
+    setRange(here, std::max(here, m_rangeEnd));
+}
+
+void GifCardState::setRangeEndHere()
+{
+    const double here = std::trunc(m_currentFrame);
+    setRange(std::min(here, m_rangeStart), here);
+}
+
+void GifCardState::setRangeLive(double start, double end)
+{
+    const GifControllerState mode = m_controller->mode();
+    setRange(start, end);
+    if (!m_decoded || !m_attached)
+        return;
+    if (mode == GifControllerState::repeat)
+        m_controller->repeat(m_rangeStart - 1, m_rangeEnd - 1, m_speed);
+    else if (mode == GifControllerState::toEnd)
+        m_controller->animateTo(m_rangeEnd - 1, m_speed);
+    updateRunState();
+}
+
+void GifCardState::updateRunState()
+{
+    RunState state = Paused;
+    if (m_controller->mode() == GifControllerState::repeat)
+        state = Looping;
+    else if (m_controller->mode() == GifControllerState::toEnd)
+        state = PlayingOnce;
+    if (m_runState == state)
+        return;
+    m_runState = state;
+    Q_EMIT runStateChanged();
 }
 
 void GifCardState::syncControllerToCurrentFrame()

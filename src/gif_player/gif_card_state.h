@@ -43,8 +43,13 @@ class GifCardState : public QObject
     Q_PROPERTY(bool inView READ isInView WRITE setInView NOTIFY inViewChanged)
     /// What the picture shows, as assistive tools name it: "animation, frame n of m".
     Q_PROPERTY(QString pictureName READ pictureName NOTIFY pictureNameChanged)
+    /// Whether the controller is looping, playing once or standing still.
+    Q_PROPERTY(RunState runState READ runState NOTIFY runStateChanged)
 
 public:
+    enum RunState { Paused, Looping, PlayingOnce };
+    Q_ENUM(RunState)
+
     // The controller runs on the application's scheduler.
     explicit GifCardState(QObject *parent = nullptr);
     explicit GifCardState(FrameScheduler *scheduler, QObject *parent = nullptr);
@@ -62,6 +67,7 @@ public:
     QString pictureName() const;
     bool isInView() const { return m_inView; }
     void setInView(bool inView);
+    RunState runState() const { return m_runState; }
 
 public Q_SLOTS:
     // Plays once from the frame on screen to the range's end; from the range's start when
@@ -76,6 +82,19 @@ public Q_SLOTS:
     // The range slider moved: the shown frame follows into the new range, the controller's
     // running range stays until the next Play or Loop.
     void setRange(double start, double end);
+    // Pause while a run goes on, Play otherwise.
+    void togglePlayPause();
+    // Stops on the range's first or last frame.
+    void goToRangeStart();
+    void goToRangeEnd();
+    // Stops on frame `frame` (1-based; ignored outside 1 .. frameCount), widening the range
+    // to hold it.
+    void goToFrame(int frame);
+    // The frame on screen becomes the range's first or last frame.
+    void setRangeStartHere();
+    void setRangeEndHere();
+    // As setRange, but a loop or play-once run going on takes the new range at once.
+    void setRangeLive(double start, double end);
     // The GIF image has decoded `frameCount` frames: select them all and loop them.
     void onFetchCompleted(int frameCount);
     // The card leaves the screen for good: unregister from the controller and stop it.
@@ -90,6 +109,7 @@ Q_SIGNALS:
     void speedChanged();
     void attachedChanged();
     void pictureNameChanged();
+    void runStateChanged();
 
 private:
     GifListener listenerIdentity();
@@ -99,6 +119,7 @@ private:
     void setFrameCount(int count);
     // Positions the controller on the frame on screen.
     void syncControllerToCurrentFrame();
+    void updateRunState();
 
     GifController2 *m_controller;
     double m_rangeStart = 1;
@@ -113,4 +134,5 @@ private:
     bool m_inView = true;
     // The frame number changed while out of view and the text is yet to be announced.
     bool m_textStale = false;
+    RunState m_runState = Paused;
 };

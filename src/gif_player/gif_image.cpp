@@ -109,6 +109,31 @@ QImage GifImage::shownPicture()
     return m_compositor->composite(shownIndex());
 }
 
+QImage GifImage::framePicture(int index)
+{
+    if (m_status != Succeeded || !m_frames || index < 0 || index >= m_frames->frameCount())
+        return {};
+    // A compositor of its own, so that looking at other frames does not move the one that
+    // draws the picture shown.
+    if (!m_lookup || m_lookup->frames() != m_frames)
+        m_lookup = std::make_unique<GifCompositor>(m_frames);
+    return m_lookup->composite(index);
+}
+
+void GifImage::setEnlarge(bool enlarge)
+{
+    if (m_enlarge == enlarge)
+        return;
+    m_enlarge = enlarge;
+    update();
+    Q_EMIT enlargeChanged();
+}
+
+bool GifImage::crispAt(double deviceScale)
+{
+    return deviceScale >= 1 - 1e-6 && std::abs(deviceScale - std::round(deviceScale)) < 1e-6;
+}
+
 void GifImage::componentComplete()
 {
     QQuickItem::componentComplete();
@@ -322,12 +347,14 @@ QSGNode *GifImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     }
 
     const QSizeF pictureSize = picture.size();
-    const qreal scale =
-        std::min({1.0, width() / pictureSize.width(), height() / pictureSize.height()});
+    const qreal fill = std::min(width() / pictureSize.width(), height() / pictureSize.height());
+    const qreal scale = m_enlarge ? fill : std::min(1.0, fill);
     const QSizeF shown = pictureSize * scale;
     node->image->setRect(
         QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown));
     node->image->setSourceRect(QRectF(QPointF(0, 0), pictureSize));
-    node->image->setFiltering(scale < 1.0 ? QSGTexture::Linear : QSGTexture::Nearest);
+    node->image->setFiltering(crispAt(scale * window()->effectiveDevicePixelRatio())
+                                  ? QSGTexture::Nearest
+                                  : QSGTexture::Linear);
     return node;
 }

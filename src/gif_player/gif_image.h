@@ -50,6 +50,9 @@ class GifImage : public QQuickItem
     /// A frame is ready to draw: the first frame of the latest fetch is decoded (or an
     /// earlier fetch succeeded) and the latest fetch has not failed.
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY hasPictureChanged)
+    /// Whether the frame is enlarged to fill the item (keeping its aspect ratio), as the
+    /// study view shows it; otherwise it is never drawn larger than its own size.
+    Q_PROPERTY(bool enlarge READ enlarge WRITE setEnlarge NOTIFY enlargeChanged)
 
 public:
     enum Status { Pending, Failed, Succeeded };
@@ -79,6 +82,14 @@ public:
     GifFrames frames() const { return m_frames; }
     // The picture drawn now, composited; null when nothing is drawn. GUI thread only.
     QImage shownPicture();
+    // The composited picture of frame `index` (0-based) once every frame is decoded; null
+    // before that and outside the frames. Leaves the picture shown as it is.
+    Q_INVOKABLE QImage framePicture(int index);
+    bool enlarge() const { return m_enlarge; }
+    void setEnlarge(bool enlarge);
+    // Picture pixels land on whole device pixels only at whole-number device scales: drawn
+    // nearest there, and smoothly everywhere else (a 150 % display among them).
+    static bool crispAt(double deviceScale);
 
 Q_SIGNALS:
     void sourceChanged();
@@ -88,6 +99,7 @@ Q_SIGNALS:
     void currentIndexChanged();
     void hasPictureChanged();
     void inViewChanged();
+    void enlargeChanged();
     // The frames are stored and the controller has their durations; emitted before
     // status becomes Succeeded, once per successful fetch.
     void fetchCompleted(int frameCount);
@@ -138,9 +150,11 @@ private:
     // Composites the frame drawn; only touched on the GUI thread or while it is blocked
     // for the scene graph's sync.
     std::unique_ptr<GifCompositor> m_compositor;
+    std::unique_ptr<GifCompositor> m_lookup;
     Status m_status = Pending;
     QString m_errorText;
     bool m_started = false;
     // The scene graph's texture no longer matches the frame shown.
     bool m_textureStale = true;
+    bool m_enlarge = false;
 };

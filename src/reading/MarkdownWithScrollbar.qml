@@ -17,7 +17,7 @@ Control {
     MarkdownWithScrollbarState {
         id: viewState
         markdownText: root.markdownText
-        themeFont: root.font
+        themeFont: TextZoom.scaled(root.font)
         textColor: root.Material.foreground
         darkTheme: root.Material.theme === Material.Dark
         windowSize: Qt.size(root.Window.width, root.Window.height)
@@ -30,7 +30,15 @@ Control {
         visible: viewState.loading
     }
 
+    // The document scrolls by key as by the wheel; a focused control inside (a GIF card)
+    // takes its own keys first.
+    focus: true
+    Keys.onPressed: (event) => {
+        event.accepted = scrollFrame.scrollForKey(event.key, event.modifiers)
+    }
+
     contentItem: ScrollFrame {
+        id: scrollFrame
         flickable: frame
         visible: !viewState.loading
 
@@ -175,7 +183,7 @@ Control {
                             wrapMode: textPiece.breakAnywhere ? TextEdit.WrapAnywhere
                                                               : TextEdit.Wrap
                             textMargin: 0
-                            font: root.font
+                            font: viewState.themeFont
                             color: root.Material.foreground
                             selectionColor: root.Material.accent
                             selectedTextColor: "white"
@@ -208,6 +216,24 @@ Control {
                                     : width > 0 ? width * implicitHeight / implicitWidth
                                     : implicitHeight
                             fillMode: Image.PreserveAspectFit
+
+                            // A click opens the picture in the study view.
+                            TapHandler {
+                                onTapped: {
+                                    stillStudy.active = true
+                                    (stillStudy.item as StudyView).open()
+                                }
+                            }
+                            HoverHandler { cursorShape: Qt.PointingHandCursor }
+                        }
+                        Loader {
+                            id: stillStudy
+                            active: false
+                            sourceComponent: StudyView {
+                                assetPath: picturePiece.path
+                                stillUrl: picture.source
+                                onClosed: stillStudy.active = false
+                            }
                         }
                     }
                 }
@@ -226,6 +252,12 @@ Control {
                             width: Math.min(implicitWidth, frame.documentWidth)
                             onImplicitWidthChanged: viewState.noteGifCardWidth(implicitWidth)
                             Component.onCompleted: viewState.noteGifCardWidth(implicitWidth)
+                            // A card focused by Tab is brought into view as the wheel scrolls.
+                            onActiveFocusChanged: {
+                                if (card.activeFocus)
+                                    scrollFrame.reveal(gifPiece.y - frame.originY + frame.topMargin,
+                                                       gifPiece.height)
+                            }
                         }
                     }
                 }

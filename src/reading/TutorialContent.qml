@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tesserine
@@ -12,6 +13,9 @@ Page {
     required property string markdownPath
     signal aboutRequested()
     Accessible.name: title
+    // The document takes the keys as soon as the page is shown.
+    focus: true
+    StackView.onActivated: forceActiveFocus()
 
     // Written while the page's own bindings are set up, before any of its content is built:
     // a document already read is shown during the page's creation, and its lines follow.
