@@ -17,7 +17,6 @@ Dialog {
     title: "键盘快捷键"
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     standardButtons: Dialog.Close
-    Accessible.name: title
 
     readonly property var rows: [
         ["Tab / Shift+Tab", "在控件间移动焦点"],

@@ -46,23 +46,23 @@ Item {
         }
     }
 
-    // The study view exists only while open.
+    // The study view exists only while open: nothing of it runs while it is closed.
     function openStudyView() {
         if (image.status !== GifImage.Succeeded)
             return
-        studyLoader.active = true
-        (studyLoader.item as StudyView).open()
+        const study = studyComponent.createObject(card) as StudyView
+        study.open()
     }
 
-    Loader {
-        id: studyLoader
-        active: false
-        sourceComponent: StudyView {
+    Component {
+        id: studyComponent
+        StudyView {
+            id: cardStudy
             cardState: card.cardState
             assetPath: card.assetPath
             onClosed: {
-                studyLoader.active = false
                 card.forceActiveFocus(Qt.OtherFocusReason)
+                cardStudy.destroy()
             }
         }
     }

@@ -5,7 +5,6 @@ import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Window
-import Tesserine.Common
 import Tesserine.GifPlayer
 
 // The study view: a GIF card's animation, or a still picture, over the whole window, to
@@ -32,8 +31,6 @@ Popup {
     focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
-    Accessible.role: Accessible.Dialog
-    Accessible.name: "研习视图"
 
     ZoomPan {
         id: zoom
@@ -58,9 +55,8 @@ Popup {
     }
 
     function saveFrame() {
-        const start = FrameExport.defaultSaveUrl(view.assetPath, frameNumber())
-        saveDialog.currentFolder = start.toString().replace(/\/[^\/]*$/, "")
-        saveDialog.selectedFile = start
+        saveDialog.currentFolder = FrameExport.defaultSaveFolder()
+        saveDialog.selectedFile = FrameExport.defaultSaveUrl(view.assetPath, frameNumber())
         saveDialog.open()
     }
 
@@ -110,6 +106,8 @@ Popup {
     contentItem: Item {
         id: content
         focus: true
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "研习视图"
         Keys.onPressed: (event) => {
             const action = GifKeys.actionFor(event.key, event.modifiers, event.text, true)
             if (action === GifKeys.StartFrameEntry && view.isGif) {
@@ -289,7 +287,10 @@ Popup {
                                 { text: "2×", value: 2 },
                                 { text: "4×", value: 4 }
                             ]
-                            currentIndex: view.isGif ? speedBox.indexOfValue(view.cardState.speed) : 3
+                            readonly property real speed: view.isGif ? view.cardState.speed : 1
+                            currentIndex: speedBox.speed === 0.25 ? 0 : speedBox.speed === 0.5 ? 1
+                                          : speedBox.speed === 0.75 ? 2 : speedBox.speed === 1.5 ? 4
+                                          : speedBox.speed === 2 ? 5 : speedBox.speed === 4 ? 6 : 3
                             onActivated: view.cardState.setSpeedChoice(speedBox.currentValue)
                             Accessible.name: "播放速度: " + speedBox.displayText
                         }

@@ -17,12 +17,18 @@ QString FrameExport::defaultFileName(const QString &assetPath, int frame)
     return QStringLiteral("%1-frame-%2.png").arg(name).arg(frame);
 }
 
-QUrl FrameExport::defaultSaveUrl(const QString &assetPath, int frame)
+QUrl FrameExport::defaultSaveFolder()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-    return QUrl::fromLocalFile(folder + QLatin1Char('/') + defaultFileName(assetPath, frame));
+    return QUrl::fromLocalFile(folder);
+}
+
+QUrl FrameExport::defaultSaveUrl(const QString &assetPath, int frame)
+{
+    return QUrl::fromLocalFile(defaultSaveFolder().toLocalFile() + QLatin1Char('/') +
+                               defaultFileName(assetPath, frame));
 }
 
 QImage FrameExport::pictureOf(GifImage *image, int frame, const QUrl &url)

@@ -25,6 +25,7 @@ public:
     // Where the save dialog starts: the default file name in the user's pictures folder
     // (home when there is none).
     Q_INVOKABLE static QUrl defaultSaveUrl(const QString &assetPath, int frame);
+    Q_INVOKABLE static QUrl defaultSaveFolder();
     // Frame `frame` (1-based) of `image`, or the picture at `url` (qrc: or file:) when
     // `image` is null; a null image when neither has it.
     Q_INVOKABLE static QImage pictureOf(GifImage *image, int frame, const QUrl &url);

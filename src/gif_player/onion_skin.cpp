@@ -22,14 +22,18 @@ int OnionSkin::nextFrame(int current, int start, int end)
 
 QImage OnionSkin::tinted(const QImage &picture, const QColor &tint)
 {
-    QImage result = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&result);
-    // Multiplying keeps dark strokes dark and colours light areas with the tint; the source
-    // alpha is kept by painting only where the picture is.
-    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter.fillRect(result.rect(), tint);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawImage(0, 0, picture);
+    // Only the strokes are kept: each pixel becomes the tint, as opaque as the pixel is
+    // dark, so the paper of the other frame does not veil the frame on screen.
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            const int alpha = (255 - qGray(in[x])) * qAlpha(in[x]) / 255;
+            out[x] = qPremultiply(qRgba(tint.red(), tint.green(), tint.blue(), alpha));
+        }
+    }
     return result;
 }
 
@@ -102,7 +106,7 @@ void OnionSkin::paint(QPainter *painter)
         painter->setOpacity(m_strength);
         painter->drawImage(target, tinted(picture, tint));
     };
-    draw(previousFrame(m_current, m_start, m_end), QColor(255, 90, 90));
+    draw(previousFrame(m_current, m_start, m_end), QColor(230, 40, 40));
     if (m_showNext)
-        draw(nextFrame(m_current, m_start, m_end), QColor(80, 160, 255));
+        draw(nextFrame(m_current, m_start, m_end), QColor(30, 110, 230));
 }

@@ -8,9 +8,10 @@
 
 #include "gif_image.h"
 
-// The study view's onion skin: the frames before (and, if asked, after) the one on screen,
-// tinted and drawn over it at an adjustable opacity, so that what the current frame adds
-// stands out. Frames are taken from the GIF image's decoded frames, never decoded again.
+// The study view's onion skin: the strokes of the frames before (and, if asked, after) the
+// one on screen, tinted and drawn over it at an adjustable opacity, so that what the current
+// frame adds is what stays untinted. (The frames are opaque, so a frame under the current
+// one would not show.) Frames are taken from the GIF image's decoded frames, never decoded again.
 class OnionSkin : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     // show a frame of another moment of the animation.
     static int previousFrame(int current, int start, int end);
     static int nextFrame(int current, int start, int end);
-    // `picture` with its colours pulled towards `tint`, alpha kept.
+    // `picture`'s strokes in `tint`: dark pixels opaque, white ones transparent.
     static QImage tinted(const QImage &picture, const QColor &tint);
 
     GifImage *image() const { return m_image; }

@@ -220,19 +220,19 @@ Control {
                             // A click opens the picture in the study view.
                             TapHandler {
                                 onTapped: {
-                                    stillStudy.active = true
-                                    (stillStudy.item as StudyView).open()
+                                    const study = stillStudyComponent.createObject(picturePiece) as StudyView
+                                    study.open()
                                 }
                             }
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                         }
-                        Loader {
-                            id: stillStudy
-                            active: false
-                            sourceComponent: StudyView {
+                        Component {
+                            id: stillStudyComponent
+                            StudyView {
+                                id: stillStudy
                                 assetPath: picturePiece.path
                                 stillUrl: picture.source
-                                onClosed: stillStudy.active = false
+                                onClosed: stillStudy.destroy()
                             }
                         }
                     }

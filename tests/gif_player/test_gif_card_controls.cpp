@@ -1,13 +1,17 @@
 #include <QAccessible>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "fetch_gif.h"
+#include "fixture_assets.h"
+#include "gif_card_state.h"
 #include "qml_errors.h"
 
 // The card's controls as a person meets them in a window: by mouse and by keyboard.
@@ -176,6 +180,13 @@ private Q_SLOTS:
                                QStringLiteral("循环"), QStringLiteral("上一帧"),
                                QStringLiteral("下一帧")};
 
+        // The card itself comes first: its picture takes the frame keys.
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(window.activeFocusItem(), card);
+        auto *mark = card->findChild<QQuickItem *>(QStringLiteral("cardFocusMark"));
+        QVERIFY(mark);
+        QVERIFY(mark->isVisible());
+
         QList<QQuickItem *> buttons;
         for (const QString &tip : tips) {
             QTest::keyClick(&window, Qt::Key_Tab);
@@ -196,6 +207,49 @@ private Q_SLOTS:
                          2);
             }
         }
+        QVERIFY(!mark->isVisible());
+    }
+
+    // A focused card steps by key, and Enter opens the study view on the card's own state;
+    // Escape closes it, gives the focus back to the card and leaves nothing of the view.
+    void cardKeysAndTheStudyViewsWayInAndOut()
+    {
+        GifAssetSource fixtures{[](const QString &path) {
+            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR),
+                                    QFileInfo(path).fileName(), path);
+        }};
+        GifAssetSource::setInstance(&fixtures);
+        const auto restore = qScopeGuard([this] { GifAssetSource::setInstance(&m_noAssets); });
+        QQuickWindow window;
+        QQuickItem *card = show(&window, "import Tesserine.GifPlayer\n"
+                                         "GifCard { width: 500; height: 300; "
+                                         "assetPath: \"keys/three_frames.gif\" }");
+        QVERIFY(card);
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *state = card->property("cardState").value<GifCardState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->frameCount(), 3);
+
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(window.activeFocusItem(), card);
+        QTest::keyClick(&window, Qt::Key_Space);
+        QCOMPARE(state->runState(), GifCardState::Paused);
+        QTest::keyClick(&window, Qt::Key_Home);
+        QCOMPARE(state->currentFrame(), 1.0);
+        QTest::keyClick(&window, Qt::Key_Period);
+        QCOMPARE(state->currentFrame(), 2.0);
+
+        QTest::keyClick(&window, Qt::Key_Return);
+        auto *view = card->findChild<QObject *>(QStringLiteral("studyView"));
+        QVERIFY(view);
+        QTRY_VERIFY(view->property("opened").toBool());
+        QTest::keyClick(&window, Qt::Key_Right); // the view's keys move the card's state
+        QCOMPARE(state->currentFrame(), 3.0);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
+        QCOMPARE(window.activeFocusItem(), card);
+        QCOMPARE(state->currentFrame(), 3.0);
     }
 };
 
