@@ -43,6 +43,8 @@ Popup {
     FrameEntry { id: entry }
 
     property string message: ""
+    // A message that reports a success rather than a refusal.
+    property bool messageIsNote: false
 
     function frameNumber(): int {
         return view.isGif ? Math.trunc(view.cardState.currentFrame) : 0
@@ -50,7 +52,8 @@ Popup {
 
     function copyFrame() {
         message = FrameExport.copy(view.isGif ? gifImage : null, frameNumber(), view.stillUrl)
-        if (message === "")
+        messageIsNote = message === ""
+        if (messageIsNote)
             message = "已复制"
     }
 
@@ -312,6 +315,7 @@ Popup {
                                     view.message = ""
                                     content.forceActiveFocus()
                                 } else {
+                                    view.messageIsNote = false
                                     view.message = entry.message
                                 }
                             }
@@ -409,7 +413,7 @@ Popup {
                         objectName: "studyMessage"
                         visible: view.message !== ""
                         text: view.message
-                        color: Material.color(Material.Red)
+                        color: view.messageIsNote ? Material.foreground : Material.color(Material.Red)
                     }
                 }
             }
@@ -424,7 +428,8 @@ Popup {
         onAccepted: {
             view.message = FrameExport.save(view.isGif ? gifImage : null, view.frameNumber(),
                                             view.stillUrl, saveDialog.selectedFile)
-            if (view.message === "")
+            view.messageIsNote = view.message === ""
+            if (view.messageIsNote)
                 view.message = "已保存"
         }
     }
