@@ -6,6 +6,7 @@
 #include "fixture_assets.h"
 #include "frame_entry.h"
 #include "frame_export.h"
+#include "gif_compositor.h"
 #include "gif_card_state.h"
 #include "gif_image.h"
 #include "gif_keys.h"
@@ -332,11 +333,15 @@ private Q_SLOTS:
         QVERIFY(image.status() != GifImage::Pending ||
                 QSignalSpy(&image, &GifImage::statusChanged).wait(5000));
         QCOMPARE(image.status(), GifImage::Succeeded);
+        // Composited in order by a compositor of its own, as playback draws them; the save
+        // goes through the image's random-access lookup.
+        const QList<QImage> decodedFrames = compositeAllFrames(image.frames());
+        QCOMPARE(decodedFrames.size(), image.frameCount());
         QTemporaryDir dir;
-        for (int frame = 1; frame <= image.frameCount(); ++frame) {
+        for (int frame = image.frameCount(); frame >= 1; --frame) {
             const QString path = dir.filePath(QStringLiteral("f%1.png").arg(frame));
             QCOMPARE(FrameExport::save(&image, frame, {}, QUrl::fromLocalFile(path)), QString());
-            const QImage decoded = image.frames()->at(frame - 1).picture;
+            const QImage &decoded = decodedFrames.at(frame - 1);
             QCOMPARE(QImage(path).convertToFormat(decoded.format()), decoded);
         }
         QVERIFY(!FrameExport::save(&image, 9, {}, QUrl::fromLocalFile(dir.filePath("x.png")))
