@@ -61,6 +61,9 @@ Popup {
         saveDialog.currentFolder = FrameExport.defaultSaveFolder()
         saveDialog.selectedFile = FrameExport.defaultSaveUrl(view.assetPath, frameNumber())
         saveDialog.open()
+        // Qt's own dialog opens without focus over this modal view; its file name field
+        // takes the keys, so Enter saves under the default name and Escape cancels.
+        KeyboardFocus.giveToDialogField(view.parent, "fileNameTextField")
     }
 
     function stageCentre(): point {
@@ -108,6 +111,7 @@ Popup {
 
     contentItem: Item {
         id: content
+        objectName: "studyContent"
         focus: true
         Accessible.role: Accessible.Dialog
         Accessible.name: "研习视图"
@@ -212,6 +216,13 @@ Popup {
                         panDrag.last = at
                     }
                 }
+            }
+
+            TimelineStrip {
+                Layout.fillWidth: true
+                visible: view.isGif
+                cardState: view.cardState
+                image: gifImage
             }
 
             // The controls.
@@ -431,6 +442,8 @@ Popup {
             view.messageIsNote = view.message === ""
             if (view.messageIsNote)
                 view.message = "已保存"
+            content.forceActiveFocus()
         }
+        onRejected: content.forceActiveFocus()
     }
 }

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "fetch_gif.h"
@@ -42,6 +43,20 @@ class TestGifCardControls : public QObject
         if (!QTest::qWaitForWindowExposed(window))
             return nullptr;
         return item;
+    }
+
+    // The item named `name` in `root`'s item tree, which holds list delegates and popups
+    // that have no QObject parent there.
+    static QQuickItem *findItem(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        const QList<QQuickItem *> children = root->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
     }
 
     static QQuickItem *valueLabel(QQuickItem *slider, const char *thumb)
@@ -250,6 +265,120 @@ private Q_SLOTS:
         QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
         QCOMPARE(window.activeFocusItem(), card);
         QCOMPARE(state->currentFrame(), 3.0);
+    }
+    // In the study view's timeline a click on a thumbnail goes to its frame, and dragging
+    // the band's ends changes the range, at once for a running loop.
+    void timelineClicksAndBandDrags()
+    {
+        GifAssetSource fixtures{[](const QString &path) {
+            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR),
+                                    QFileInfo(path).fileName(), path);
+        }};
+        GifAssetSource::setInstance(&fixtures);
+        const auto restore = qScopeGuard([this] { GifAssetSource::setInstance(&m_noAssets); });
+        QQuickWindow window;
+        QQuickItem *card = show(&window, "import Tesserine.GifPlayer\n"
+                                         "GifCard { width: 800; height: 600; "
+                                         "assetPath: \"timeline/three_frames.gif\" }");
+        QVERIFY(card);
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *state = card->property("cardState").value<GifCardState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->frameCount(), 3);
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QTest::keyClick(&window, Qt::Key_Space);
+        QTest::keyClick(&window, Qt::Key_Home);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QObject *view = nullptr;
+        QTRY_VERIFY((view = card->findChild<QObject *>(QStringLiteral("studyView"))));
+        QTRY_VERIFY(view->property("opened").toBool());
+        auto centreOf = [](QQuickItem *item) {
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        };
+
+        QQuickItem *third = nullptr;
+        QTRY_VERIFY((third = findItem(window.contentItem(), QStringLiteral("timelineCell2"))));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centreOf(third));
+        QCOMPARE(state->currentFrame(), 3.0);
+        QCOMPARE(state->runState(), GifCardState::Paused);
+
+        state->loop();
+        QCOMPARE(state->runState(), GifCardState::Looping);
+        QQuickItem *end = findItem(window.contentItem(), QStringLiteral("timelineEndHandle"));
+        QVERIFY(end);
+        const QPoint from = centreOf(end);
+        const int cell = qRound(third->width());
+        QTest::mousePress(&window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(&window, from - QPoint(cell * step / 8 + cell / 2, 0));
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, from - QPoint(cell + cell / 2, 0));
+        QCOMPARE(state->frameRangeStart(), 1.0);
+        QCOMPARE(state->frameRangeEnd(), 2.0);
+        QCOMPARE(state->runState(), GifCardState::Looping);
+        QCOMPARE(state->controller()->mode(), GifControllerState::repeat);
+        QCOMPARE(state->controller()->endFrame(), 1.0); // the running loop took the new end
+
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
+    }
+
+    // Ctrl + S puts the keys in the save dialog: Enter saves under the default name in the
+    // pictures folder (home here, which has none) and Escape cancels; either way the keys
+    // come back to the study view.
+    void savingAFrameByKeyboardAlone()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        GifAssetSource fixtures{[](const QString &path) {
+            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR),
+                                    QFileInfo(path).fileName(), path);
+        }};
+        GifAssetSource::setInstance(&fixtures);
+        const auto restore = qScopeGuard([&] {
+            GifAssetSource::setInstance(&m_noAssets);
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        QQuickWindow window;
+        QQuickItem *card = show(&window, "import Tesserine.GifPlayer\n"
+                                         "GifCard { width: 800; height: 600; "
+                                         "assetPath: \"keys/three_frames.gif\" }");
+        QVERIFY(card);
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *state = card->property("cardState").value<GifCardState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->frameCount(), 3);
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QTest::keyClick(&window, Qt::Key_Space);
+        QTest::keyClick(&window, Qt::Key_Home);
+        QTest::keyClick(&window, Qt::Key_Period); // frame 2
+        QTest::keyClick(&window, Qt::Key_F);
+        QTRY_VERIFY(card->findChild<QObject *>(QStringLiteral("studyView")));
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+
+        const QString saved = home.filePath(QStringLiteral("three_frames-frame-2.png"));
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("fileNameTextField"));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        QVERIFY(!QFileInfo::exists(saved));
+        QVERIFY(card->findChild<QObject *>(QStringLiteral("studyView"))); // still open
+
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("fileNameTextField"));
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_VERIFY(QFileInfo::exists(saved));
+        QCOMPARE(QImage(saved).size(), QSize(4, 4));
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
+        QCOMPARE(window.activeFocusItem(), card);
     }
 };
 

@@ -1,0 +1,162 @@
+#include "timeline_thumbnails.h"
+
+#include <QPromise>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "gif_compositor.h"
+
+#include <algorithm>
+#include <cmath>
+
+TimelineThumbnails::TimelineThumbnails(QObject *parent) : QObject(parent) {}
+
+TimelineThumbnails::~TimelineThumbnails()
+{
+    cancel();
+}
+
+TimelineThumbnails::Span TimelineThumbnails::framesFor(double contentX, double viewWidth,
+                                                       double cellWidth, int frameCount, int spare)
+{
+    if (frameCount <= 0 || cellWidth <= 0 || viewWidth <= 0)
+        return {};
+    const int first = int(std::floor(contentX / cellWidth)) - spare;
+    // A cell whose left edge is exactly at the view's right edge is not in view.
+    const int last = int(std::ceil((contentX + viewWidth) / cellWidth)) - 1 + spare;
+    Span span{std::max(first, 0), std::min(last, frameCount - 1)};
+    if (span.last < span.first)
+        return {};
+    return span;
+}
+
+int TimelineThumbnails::frameAt(double x, double cellWidth, int frameCount)
+{
+    if (frameCount <= 0 || cellWidth <= 0)
+        return 1;
+    return std::clamp(int(std::floor(x / cellWidth)) + 1, 1, frameCount);
+}
+
+void TimelineThumbnails::setImage(GifImage *image)
+{
+    if (m_image == image)
+        return;
+    if (m_image)
+        disconnect(m_image, nullptr, this, nullptr);
+    m_image = image;
+    if (m_image) {
+        connect(m_image, &GifImage::statusChanged, this, [this] {
+            reset();
+            Q_EMIT framesChanged();
+            Q_EMIT thumbnailSizeChanged();
+        });
+    }
+    reset();
+    Q_EMIT imageChanged();
+    Q_EMIT framesChanged();
+    Q_EMIT thumbnailSizeChanged();
+}
+
+void TimelineThumbnails::setThumbnailHeight(int height)
+{
+    height = std::max(height, 1);
+    if (m_height == height)
+        return;
+    m_height = height;
+    reset();
+    Q_EMIT thumbnailSizeChanged();
+}
+
+int TimelineThumbnails::thumbnailWidth() const
+{
+    const GifFrames frames = frameCount() > 0 ? m_image->frames() : nullptr;
+    if (!frames || frames->screenSize().isEmpty())
+        return m_height;
+    const QSize screen = frames->screenSize();
+    return std::max(1, int(std::lround(double(m_height) * screen.width() / screen.height())));
+}
+
+int TimelineThumbnails::frameCount() const
+{
+    if (!m_image || m_image->status() != GifImage::Succeeded || !m_image->frames())
+        return 0;
+    return int(m_image->frames()->frameCount());
+}
+
+void TimelineThumbnails::show(double contentX, double viewWidth, double cellWidth)
+{
+    // A view's width of spare cells on each side keeps a scroll from showing empty cells.
+    const int spare = cellWidth > 0 ? int(std::ceil(viewWidth / cellWidth)) : 0;
+    const Span span = framesFor(contentX, viewWidth, cellWidth, frameCount(), spare);
+    QList<int> wanted;
+    for (int index = span.first; index <= span.last; ++index) {
+        if (!m_built.contains(index) && !m_pending.contains(index))
+            wanted.append(index);
+    }
+    if (wanted.isEmpty())
+        return;
+    for (int index : std::as_const(wanted))
+        m_pending.insert(index);
+
+    const GifFrames frames = m_image->frames();
+    const int height = m_height;
+    const std::shared_ptr<std::atomic<int>> count = m_builtCount;
+    // In frame order, so that the compositor mostly draws each frame over the one before.
+    auto build = [frames, wanted, height, count](QPromise<Thumbnail> &promise) {
+        GifCompositor compositor(frames);
+        for (int index : wanted) {
+            if (promise.isCanceled())
+                return;
+            const QImage &picture = compositor.composite(index);
+            if (picture.isNull())
+                continue;
+            promise.addResult(
+                Thumbnail{index, picture.scaledToHeight(height, Qt::SmoothTransformation)});
+            count->fetch_add(1);
+        }
+    };
+    auto *watcher = new QFutureWatcher<Thumbnail>(this);
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this,
+            [this, watcher](int resultIndex) { onReady(watcher, resultIndex); });
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, wanted] { onBatchFinished(watcher, wanted); });
+    m_batches.append(watcher);
+    watcher->setFuture(QtConcurrent::run(m_pool ? m_pool : QThreadPool::globalInstance(), build));
+}
+
+void TimelineThumbnails::onReady(QFutureWatcher<Thumbnail> *watcher, int resultIndex)
+{
+    const Thumbnail thumbnail = watcher->resultAt(resultIndex);
+    m_pending.remove(thumbnail.index);
+    m_built.insert(thumbnail.index, thumbnail.picture);
+    Q_EMIT thumbnailReady(thumbnail.index);
+}
+
+void TimelineThumbnails::onBatchFinished(QFutureWatcher<Thumbnail> *watcher,
+                                         const QList<int> &indices)
+{
+    // Frames the batch could not composite are asked for again when next in view.
+    for (int index : indices) {
+        if (!m_built.contains(index))
+            m_pending.remove(index);
+    }
+    m_batches.removeOne(watcher);
+    watcher->deleteLater();
+}
+
+void TimelineThumbnails::cancel()
+{
+    for (QFutureWatcher<Thumbnail> *watcher : std::as_const(m_batches)) {
+        disconnect(watcher, nullptr, this, nullptr);
+        watcher->cancel();
+        watcher->deleteLater();
+    }
+    m_batches.clear();
+    m_pending.clear();
+}
+
+void TimelineThumbnails::reset()
+{
+    cancel();
+    m_built.clear();
+}

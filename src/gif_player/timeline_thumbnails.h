@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+#include "gif_image.h"
+
+#include <atomic>
+#include <memory>
+
+class QThreadPool;
+
+// The study view's timeline: small pictures of a GIF's frames, built only for the frames
+// the strip shows (and a few beyond each side), each batch on a worker thread with a
+// compositor of its own, so the view never waits for them. Frames come from the GIF image's
+// decoded frames; nothing is decoded again. Stopping (cancel(), or the strip going away
+// with its view) ends the batches still waiting or running: no thumbnail is built after it.
+class TimelineThumbnails : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    /// The GIF image whose frames are shown.
+    Q_PROPERTY(GifImage *image READ image WRITE setImage NOTIFY imageChanged)
+    /// Height of a thumbnail in pixels; its width follows the GIF's aspect ratio.
+    Q_PROPERTY(int thumbnailHeight READ thumbnailHeight WRITE setThumbnailHeight NOTIFY
+                   thumbnailSizeChanged)
+    Q_PROPERTY(int thumbnailWidth READ thumbnailWidth NOTIFY thumbnailSizeChanged)
+    /// Frames in the GIF; 0 until all are decoded.
+    Q_PROPERTY(int frameCount READ frameCount NOTIFY framesChanged)
+
+public:
+    // Frames 0-based, first .. last inclusive; empty when last < first.
+    struct Span {
+        int first = 0;
+        int last = -1;
+        bool operator==(const Span &) const = default;
+    };
+
+    explicit TimelineThumbnails(QObject *parent = nullptr);
+    ~TimelineThumbnails() override;
+
+    // The frames to have ready while a strip of cells `cellWidth` wide is scrolled to
+    // `contentX` and shows `viewWidth` of it: the cells at least partly in view and `spare`
+    // more on each side, within the frames.
+    static Span framesFor(double contentX, double viewWidth, double cellWidth, int frameCount,
+                          int spare);
+    // The frame (1-based) of the cell under `x` in strip coordinates, held to 1 .. count.
+    Q_INVOKABLE static int frameAt(double x, double cellWidth, int frameCount);
+
+    // Where the batches run: Qt's global pool unless another is set (for tests).
+    void setPool(QThreadPool *pool) { m_pool = pool; }
+
+    GifImage *image() const { return m_image; }
+    void setImage(GifImage *image);
+    int thumbnailHeight() const { return m_height; }
+    void setThumbnailHeight(int height);
+    int thumbnailWidth() const;
+    int frameCount() const;
+
+    // Asks for the frames in view (see framesFor) that are neither built nor on their way.
+    Q_INVOKABLE void show(double contentX, double viewWidth, double cellWidth);
+    // Stops every batch; the thumbnails built so far stay.
+    Q_INVOKABLE void cancel();
+
+    // Frame `index`'s (0-based) thumbnail; null until built.
+    QImage thumbnail(int index) const { return m_built.value(index); }
+    // Frames asked for and not built yet.
+    int pendingCount() const { return int(m_pending.size()); }
+    // Thumbnails composited by this strip's batches, counted on the worker threads; the
+    // count outlives the strip.
+    std::shared_ptr<const std::atomic<int>> builtByWorkers() const { return m_builtCount; }
+
+Q_SIGNALS:
+    void imageChanged();
+    void framesChanged();
+    void thumbnailSizeChanged();
+    void thumbnailReady(int index);
+
+private:
+    struct Thumbnail {
+        int index = 0;
+        QImage picture;
+    };
+    // Drops every thumbnail and batch, for other frames or another size.
+    void reset();
+    void onReady(QFutureWatcher<Thumbnail> *watcher, int resultIndex);
+    void onBatchFinished(QFutureWatcher<Thumbnail> *watcher, const QList<int> &indices);
+
+    QPointer<GifImage> m_image;
+    int m_height = 48;
+    QThreadPool *m_pool = nullptr;
+    std::shared_ptr<std::atomic<int>> m_builtCount = std::make_shared<std::atomic<int>>(0);
+    QHash<int, QImage> m_built;
+    QSet<int> m_pending;
+    QList<QFutureWatcher<Thumbnail> *> m_batches;
+};
