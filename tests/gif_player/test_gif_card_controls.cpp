@@ -45,6 +45,26 @@ class TestGifCardControls : public QObject
         return item;
     }
 
+    // The GIFs of the test data, by file name.
+    GifAssetSource m_fixtures{[](const QString &path) {
+        return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), QFileInfo(path).fileName(),
+                                path);
+    }};
+
+    // A card of `size` over the GIF at `assetPath`, shown alone in `window` and active there,
+    // so that it takes the keys.
+    QQuickItem *showActiveCard(QQuickWindow *window, const QByteArray &assetPath, QSize size)
+    {
+        QQuickItem *card = show(window, "import Tesserine.GifPlayer\nGifCard { width: " +
+                                            QByteArray::number(size.width()) +
+                                            "; height: " + QByteArray::number(size.height()) +
+                                            "; assetPath: \"" + assetPath + "\" }");
+        if (!card)
+            return nullptr;
+        window->requestActivate();
+        return QTest::qWaitForWindowActive(window) ? card : nullptr;
+    }
+
     // The item named `name` in `root`'s item tree, which holds list delegates and popups
     // that have no QObject parent there.
     static QQuickItem *findItem(QQuickItem *root, const QString &name)
@@ -229,19 +249,11 @@ private Q_SLOTS:
     // Escape closes it, gives the focus back to the card and leaves nothing of the view.
     void cardKeysAndTheStudyViewsWayInAndOut()
     {
-        GifAssetSource fixtures{[](const QString &path) {
-            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR),
-                                    QFileInfo(path).fileName(), path);
-        }};
-        GifAssetSource::setInstance(&fixtures);
+        GifAssetSource::setInstance(&m_fixtures);
         const auto restore = qScopeGuard([this] { GifAssetSource::setInstance(&m_noAssets); });
         QQuickWindow window;
-        QQuickItem *card = show(&window, "import Tesserine.GifPlayer\n"
-                                         "GifCard { width: 500; height: 300; "
-                                         "assetPath: \"keys/three_frames.gif\" }");
+        QQuickItem *card = showActiveCard(&window, "keys/three_frames.gif", {500, 300});
         QVERIFY(card);
-        window.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *state = card->property("cardState").value<GifCardState *>();
         QVERIFY(state);
         QTRY_COMPARE(state->frameCount(), 3);
@@ -270,19 +282,11 @@ private Q_SLOTS:
     // the band's ends changes the range, at once for a running loop.
     void timelineClicksAndBandDrags()
     {
-        GifAssetSource fixtures{[](const QString &path) {
-            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR),
-                                    QFileInfo(path).fileName(), path);
-        }};
-        GifAssetSource::setInstance(&fixtures);
+        GifAssetSource::setInstance(&m_fixtures);
         const auto restore = qScopeGuard([this] { GifAssetSource::setInstance(&m_noAssets); });
         QQuickWindow window;
-        QQuickItem *card = show(&window, "import Tesserine.GifPlayer\n"
-                                         "GifCard { width: 800; height: 600; "
-                                         "assetPath: \"timeline/three_frames.gif\" }");
+        QQuickItem *card = showActiveCard(&window, "timeline/three_frames.gif", {800, 600});
         QVERIFY(card);
-        window.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *state = card->property("cardState").value<GifCardState *>();
         QVERIFY(state);
         QTRY_COMPARE(state->frameCount(), 3);
@@ -333,23 +337,15 @@ private Q_SLOTS:
         const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", QFile::encodeName(home.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-        GifAssetSource fixtures{[](const QString &path) {
-            return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR),
-                                    QFileInfo(path).fileName(), path);
-        }};
-        GifAssetSource::setInstance(&fixtures);
+        GifAssetSource::setInstance(&m_fixtures);
         const auto restore = qScopeGuard([&] {
             GifAssetSource::setInstance(&m_noAssets);
             qputenv("HOME", oldHome);
             qputenv("XDG_CONFIG_HOME", oldConfig);
         });
         QQuickWindow window;
-        QQuickItem *card = show(&window, "import Tesserine.GifPlayer\n"
-                                         "GifCard { width: 800; height: 600; "
-                                         "assetPath: \"keys/three_frames.gif\" }");
+        QQuickItem *card = showActiveCard(&window, "keys/three_frames.gif", {800, 600});
         QVERIFY(card);
-        window.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *state = card->property("cardState").value<GifCardState *>();
         QVERIFY(state);
         QTRY_COMPARE(state->frameCount(), 3);

@@ -74,7 +74,7 @@ write("too_large.gif", gif(12000, 12000, [dict(rect=(0, 0, 2, 1), pixels=[1, 2])
                                           dict(rect=(0, 0, 2, 1), pixels=[2, 1])]))
 # A screen of 256 MiB at 4 bytes a pixel and frames of 4 x 64 MiB + 1 byte of indices: one
 # byte over the 512 MiB limit. Only the first frame is decoded before the headers of the
-# others refuse the GIF, so their pixel data is a stub.
+# others refuse the GIF, so each of them carries a single index as its pixel data.
 huge = (0, 0, 8192, 8192)
 write("just_over_limit.gif", gif(8192, 8192, [dict(rect=(0, 0, 1, 1), pixels=[1])]
                                  + [dict(rect=huge, pixels=[1])] * 4))
