@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tesserine
+import Tesserine.Common
 
 // The application's about box. A click outside it closes it too.
 Dialog {
@@ -46,12 +47,22 @@ Dialog {
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
         Button {
+            id: viewLicensesButton
+            FocusOutline {
+                anchors.fill: viewLicensesButton.background
+                shown: viewLicensesButton.visualFocus
+            }
             text: "VIEW LICENSES"
             flat: true
             Accessible.name: text
             onClicked: dialog.viewLicensesRequested()
         }
         Button {
+            id: closeButton
+            FocusOutline {
+                anchors.fill: closeButton.background
+                shown: closeButton.visualFocus
+            }
             text: "CLOSE"
             flat: true
             Accessible.name: text

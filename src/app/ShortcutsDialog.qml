@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Tesserine.Common
 
 // The window listing every keyboard shortcut, opened by F1 or Ctrl + ?.
 Dialog {
@@ -16,7 +17,6 @@ Dialog {
     modal: true
     title: "键盘快捷键"
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    standardButtons: Dialog.Close
 
     readonly property var rows: [
         ["Tab / Shift+Tab", "在控件间移动焦点"],
@@ -58,6 +58,23 @@ Dialog {
                     font.bold: index % 2 === 0
                     wrapMode: Text.Wrap
                 }
+            }
+        }
+    }
+
+    // Named here, not only by its text: see AboutDialog.
+    footer: DialogButtonBox {
+        alignment: Qt.AlignRight
+        Button {
+            id: closeButton
+            objectName: "shortcutsClose"
+            text: "关闭"
+            flat: true
+            Accessible.name: text
+            onClicked: dialog.close()
+            FocusOutline {
+                anchors.fill: closeButton.background
+                shown: closeButton.visualFocus
             }
         }
     }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
+import Tesserine.Common
 
 // The GIF card's compact range slider over the frame numbers 1 .. frameCount. Its thumbs
 // rest on whole numbers only; while either thumb is held, both ends' numbers show above
@@ -54,6 +55,12 @@ RangeSlider {
         required property var node // the RangeSliderNode this thumb moves
         required property string name
 
+        // A press gives the thumb the focus as well; the focus mark is for the keyboard's.
+        property bool focusFromMouse: false
+        readonly property bool held: node.pressed
+        onHeldChanged: if (held) focusFromMouse = true
+        onActiveFocusChanged: if (!activeFocus) focusFromMouse = false
+
         Accessible.role: Accessible.Slider
         Accessible.name: name + ": " + Math.trunc(node.value)
 
@@ -76,6 +83,11 @@ RangeSlider {
             color: control.Material.accentColor
             layer.enabled: true
             layer.effect: ElevationEffect { elevation: thumb.node.pressed ? 6 : 1 }
+        }
+        FocusOutline {
+            anchors.margins: -4
+            radius: width / 2
+            shown: thumb.activeFocus && !thumb.focusFromMouse
         }
         Label { // value label while dragging
             readonly property real centred: (thumb.width - width) / 2

@@ -244,6 +244,7 @@ Item {
                                     verticalAlignment: Text.AlignVCenter
                                     Accessible.ignored: true
                                 }
+                                FocusOutline { shown: speedBox.visualFocus }
                                 ToolTip.visible: hovered
                                 ToolTip.text: "播放速度"
                                 // The platform's press-and-hold interval, as tooltips usually wait.

@@ -91,11 +91,7 @@ Popup {
         case GifKeys.Loop: state.loop(); return true
         case GifKeys.RangeStartHere: state.setRangeStartHere(); return true
         case GifKeys.RangeEndHere: state.setRangeEndHere(); return true
-        case GifKeys.OnionSkin: onion.checked = !onion.checked; return true
-        case GifKeys.StartFrameEntry:
-            frameField.forceActiveFocus()
-            frameField.selectAll()
-            return false // the digit goes on to the field
+        case GifKeys.OnionSkin: controls.toggleOnionSkin(); return true
         }
         return false
     }
@@ -118,8 +114,7 @@ Popup {
         Keys.onPressed: (event) => {
             const action = GifKeys.actionFor(event.key, event.modifiers, event.text, true)
             if (action === GifKeys.StartFrameEntry && view.isGif) {
-                view.act(action)
-                frameField.text = event.text
+                controls.startFrameEntry(event.text)
                 event.accepted = true
                 return
             }
@@ -133,7 +128,7 @@ Popup {
         }
         Shortcut {
             sequence: "Backspace"
-            enabled: !frameField.activeFocus
+            enabled: !controls.typingFrame
             onActivated: view.close()
         }
         TapHandler {
@@ -169,7 +164,7 @@ Popup {
                 }
                 OnionSkin {
                     objectName: "onionSkin"
-                    visible: onion.checked && view.isGif
+                    visible: controls.onionSkinShown && view.isGif
                     image: gifImage
                     x: gifImage.x
                     y: gifImage.y
@@ -178,8 +173,8 @@ Popup {
                     currentFrame: view.frameNumber()
                     rangeStart: view.isGif ? Math.trunc(view.cardState.frameRangeStart) : 1
                     rangeEnd: view.isGif ? Math.trunc(view.cardState.frameRangeEnd) : 1
-                    showNext: onionNext.checked
-                    strength: onionStrength.value
+                    showNext: controls.onionSkinShowsNext
+                    strength: controls.onionSkinStrength
                 }
                 Image {
                     id: still
@@ -225,208 +220,26 @@ Popup {
                 image: gifImage
             }
 
-            // The controls.
-            Pane {
+            StudyControls {
+                id: controls
                 Layout.fillWidth: true
-                padding: 8
-                Material.background: "white"
-
-                ColumnLayout {
-                    anchors.fill: parent
-                    spacing: 4
-
-                    RowLayout {
-                        Layout.fillWidth: true
-                        visible: view.isGif && view.cardState.frameCount > 2
-                        Label { text: "范围" }
-                        FrameRangeSlider {
-                            Layout.fillWidth: true
-                            frameCount: view.isGif ? view.cardState.frameCount : 1
-                            first.value: view.isGif ? view.cardState.frameRangeStart : 1
-                            second.value: view.isGif ? view.cardState.frameRangeEnd : 1
-                            // The view's range applies to a running loop at once.
-                            onRangeMoved: (start, end) => view.cardState.setRangeLive(start, end)
-                        }
-                    }
-
-                    Flow {
-                        Layout.fillWidth: true
-                        spacing: 6
-
-                        GifControlButton {
-                            visible: view.isGif
-                            glyph: GifIcon.Play
-                            tip: "播放"
-                            checked: view.isGif && view.cardState.runState === GifCardState.PlayingOnce
-                            onClicked: view.cardState.play()
-                        }
-                        GifControlButton {
-                            visible: view.isGif
-                            glyph: GifIcon.Pause
-                            tip: "暂停"
-                            checked: view.isGif && view.cardState.runState === GifCardState.Paused
-                            onClicked: view.cardState.pause()
-                        }
-                        GifControlButton {
-                            visible: view.isGif
-                            glyph: GifIcon.Loop
-                            tip: "循环"
-                            checked: view.isGif && view.cardState.runState === GifCardState.Looping
-                            onClicked: view.cardState.loop()
-                        }
-                        GifControlButton {
-                            visible: view.isGif
-                            glyph: GifIcon.Previous
-                            tip: "上一帧"
-                            onClicked: view.cardState.previousFrame()
-                        }
-                        GifControlButton {
-                            visible: view.isGif
-                            glyph: GifIcon.Next
-                            tip: "下一帧"
-                            onClicked: view.cardState.nextFrame()
-                        }
-                        ComboBox {
-                            id: speedBox
-                            visible: view.isGif
-                            implicitHeight: 36
-                            textRole: "text"
-                            valueRole: "value"
-                            model: [
-                                { text: "0.25×", value: 0.25 },
-                                { text: "0.5×", value: 0.5 },
-                                { text: "0.75×", value: 0.75 },
-                                { text: "1×", value: 1 },
-                                { text: "1.5×", value: 1.5 },
-                                { text: "2×", value: 2 },
-                                { text: "4×", value: 4 }
-                            ]
-                            readonly property real speed: view.isGif ? view.cardState.speed : 1
-                            currentIndex: speedBox.speed === 0.25 ? 0 : speedBox.speed === 0.5 ? 1
-                                          : speedBox.speed === 0.75 ? 2 : speedBox.speed === 1.5 ? 4
-                                          : speedBox.speed === 2 ? 5 : speedBox.speed === 4 ? 6 : 3
-                            onActivated: view.cardState.setSpeedChoice(speedBox.currentValue)
-                            Accessible.name: "播放速度: " + speedBox.displayText
-                        }
-                        TextField {
-                            id: frameField
-                            objectName: "frameField"
-                            visible: view.isGif
-                            implicitWidth: 80
-                            implicitHeight: 36
-                            topPadding: 0
-                            bottomPadding: 0
-                            horizontalAlignment: TextInput.AlignRight
-                            inputMethodHints: Qt.ImhDigitsOnly
-                            text: view.isGif ? String(view.frameNumber()) : ""
-                            Accessible.name: "帧号"
-                            onAccepted: {
-                                if (entry.read(frameField.text, view.cardState.frameCount)) {
-                                    view.cardState.goToFrame(entry.frame)
-                                    view.message = ""
-                                    content.forceActiveFocus()
-                                } else {
-                                    view.messageIsNote = false
-                                    view.message = entry.message
-                                }
-                            }
-                            Keys.onEscapePressed: {
-                                frameField.text = String(view.frameNumber())
-                                content.forceActiveFocus()
-                            }
-                        }
-                        Label {
-                            visible: view.isGif
-                            height: 36
-                            verticalAlignment: Text.AlignVCenter
-                            text: "/ " + (view.isGif ? view.cardState.frameCount : 0)
-                        }
-                        Label {
-                            objectName: "runStateLabel"
-                            visible: view.isGif
-                            height: 36
-                            verticalAlignment: Text.AlignVCenter
-                            text: !view.isGif ? ""
-                                  : view.cardState.runState === GifCardState.Looping ? "循环中"
-                                  : view.cardState.runState === GifCardState.PlayingOnce ? "播放一次"
-                                  : "已暂停"
-                        }
-                        Button {
-                            text: "适合"
-                            flat: true
-                            onClicked: zoom.fit()
-                        }
-                        Button {
-                            text: "1:1"
-                            flat: true
-                            onClicked: zoom.zoomCentred(1)
-                        }
-                        Button {
-                            text: "2×"
-                            flat: true
-                            onClicked: zoom.zoomCentred(2)
-                        }
-                        Button {
-                            text: "−"
-                            flat: true
-                            Accessible.name: "缩小"
-                            onClicked: zoom.zoomOut(view.stageCentre())
-                        }
-                        Button {
-                            text: "+"
-                            flat: true
-                            Accessible.name: "放大"
-                            onClicked: zoom.zoomIn(view.stageCentre())
-                        }
-                        Label {
-                            height: 36
-                            verticalAlignment: Text.AlignVCenter
-                            text: Math.round(zoom.scale * 100) + "%"
-                        }
-                        CheckBox {
-                            id: onion
-                            visible: view.isGif
-                            text: "洋葱皮"
-                        }
-                        CheckBox {
-                            id: onionNext
-                            visible: view.isGif && onion.checked
-                            text: "下一帧"
-                        }
-                        Slider {
-                            id: onionStrength
-                            visible: view.isGif && onion.checked
-                            implicitWidth: 100
-                            from: 0.1
-                            to: 0.9
-                            value: 0.4
-                            Accessible.name: "洋葱皮透明度"
-                        }
-                        Button {
-                            text: "复制"
-                            flat: true
-                            onClicked: view.copyFrame()
-                        }
-                        Button {
-                            text: "保存"
-                            flat: true
-                            onClicked: view.saveFrame()
-                        }
-                        Button {
-                            objectName: "studyCloseButton"
-                            text: "关闭"
-                            flat: true
-                            onClicked: view.close()
-                        }
-                    }
-
-                    Label {
-                        objectName: "studyMessage"
-                        visible: view.message !== ""
-                        text: view.message
-                        color: view.messageIsNote ? Material.foreground : Material.color(Material.Red)
-                    }
+                isGif: view.isGif
+                cardState: view.cardState
+                zoom: zoom
+                entry: entry
+                frameNumber: view.frameNumber()
+                stageCentre: view.stageCentre()
+                message: view.message
+                messageIsNote: view.messageIsNote
+                onCopyRequested: view.copyFrame()
+                onSaveRequested: view.saveFrame()
+                onCloseRequested: view.close()
+                onKeysReturned: content.forceActiveFocus()
+                onFrameRefused: (message) => {
+                    view.messageIsNote = false
+                    view.message = message
                 }
+                onFrameJumped: view.message = ""
             }
         }
     }

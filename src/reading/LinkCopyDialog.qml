@@ -36,6 +36,11 @@ Dialog {
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
         Button {
+            id: cancelButton
+            FocusOutline {
+                anchors.fill: cancelButton.background
+                shown: cancelButton.visualFocus
+            }
             objectName: "copyDialogCancel"
             text: "取消"
             flat: true
@@ -44,6 +49,11 @@ Dialog {
             onClicked: dialog.cancelRequested()
         }
         Button {
+            id: copyButton
+            FocusOutline {
+                anchors.fill: copyButton.background
+                shown: copyButton.visualFocus
+            }
             objectName: "copyDialogCopy"
             text: "复制到剪切板"
             flat: true

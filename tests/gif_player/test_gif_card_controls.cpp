@@ -245,6 +245,61 @@ private Q_SLOTS:
         QVERIFY(!mark->isVisible());
     }
 
+    // The focus mark each control draws for itself, visible or not; null when it has none.
+    static QQuickItem *focusOutlineOf(QQuickItem *control)
+    {
+        const QList<QQuickItem *> children = control->childItems();
+        for (QQuickItem *child : children) {
+            if (child->objectName() == QLatin1String("focusOutline"))
+                return child;
+        }
+        return nullptr;
+    }
+
+    // Past the buttons, Tab reaches the speed box and the range's two thumbs; each shows the
+    // focus mark while it has the focus and only then, and a thumb's mark is not shown after
+    // the mouse moves it.
+    void tabMarksTheSpeedBoxAndTheRangeThumbs()
+    {
+        GifAssetSource::setInstance(&m_fixtures);
+        const auto restore = qScopeGuard([this] { GifAssetSource::setInstance(&m_noAssets); });
+        QQuickWindow window;
+        QQuickItem *card = showActiveCard(&window, "keys/three_frames.gif", {500, 300});
+        QVERIFY(card);
+        auto *state = card->property("cardState").value<GifCardState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->frameCount(), 3);
+
+        QList<QQuickItem *> marked;
+        for (int tab = 0; tab < 12 && marked.size() < 3; ++tab) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem *focused = window.activeFocusItem();
+            QVERIFY(focused);
+            const QString name = focused->objectName();
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(focused);
+            const bool speedBox =
+                accessible &&
+                accessible->text(QAccessible::Name).startsWith(QStringLiteral("播放速度"));
+            if (!speedBox && name != QLatin1String("firstThumb") &&
+                name != QLatin1String("secondThumb"))
+                continue;
+            QQuickItem *outline = focusOutlineOf(focused);
+            QVERIFY2(outline, qPrintable(name));
+            QVERIFY2(outline->isVisible(), qPrintable(name));
+            for (QQuickItem *before : std::as_const(marked))
+                QVERIFY(!focusOutlineOf(before)->isVisible());
+            marked.append(focused);
+        }
+        QCOMPARE(marked.size(), 3);
+
+        QQuickItem *second = findItem(card, QStringLiteral("secondThumb"));
+        QVERIFY(marked.contains(second));
+        const QPoint centre =
+            second->mapToScene(QPointF(second->width() / 2, second->height() / 2)).toPoint();
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
+        QVERIFY(!focusOutlineOf(second)->isVisible());
+    }
+
     // A focused card steps by key, and Enter opens the study view on the card's own state;
     // Escape closes it, gives the focus back to the card and leaves nothing of the view.
     void cardKeysAndTheStudyViewsWayInAndOut()
@@ -278,6 +333,53 @@ private Q_SLOTS:
         QCOMPARE(window.activeFocusItem(), card);
         QCOMPARE(state->currentFrame(), 3.0);
     }
+    // In the study view a digit starts a frame number: Enter jumps there and the field
+    // follows the frame on screen again; a number past the end is refused in place and
+    // changes nothing; Escape leaves the field as it was.
+    void typingAFrameNumberInTheStudyView()
+    {
+        GifAssetSource::setInstance(&m_fixtures);
+        const auto restore = qScopeGuard([this] { GifAssetSource::setInstance(&m_noAssets); });
+        QQuickWindow window;
+        QQuickItem *card = showActiveCard(&window, "keys/three_frames.gif", {800, 600});
+        QVERIFY(card);
+        auto *state = card->property("cardState").value<GifCardState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->frameCount(), 3);
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QTest::keyClick(&window, Qt::Key_Space);
+        QTest::keyClick(&window, Qt::Key_Home);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        QQuickItem *field = findItem(window.contentItem(), QStringLiteral("frameField"));
+        QQuickItem *message = findItem(window.contentItem(), QStringLiteral("studyMessage"));
+        QVERIFY(field && message);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("1"));
+
+        QTest::keyClick(&window, Qt::Key_3);
+        QCOMPARE(window.activeFocusItem(), field);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("3"));
+        QTest::keyClick(&window, Qt::Key_Return);
+        QCOMPARE(state->currentFrame(), 3.0);
+        QCOMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        QTest::keyClick(&window, Qt::Key_Left);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("2"));
+
+        QTest::keyClick(&window, Qt::Key_9);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QCOMPARE(state->currentFrame(), 2.0);
+        QVERIFY(message->isVisible());
+        QVERIFY(!message->property("text").toString().isEmpty());
+        QTest::keyClick(&window, Qt::Key_Escape); // leaves the field, not the view
+        QCOMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        QTest::keyClick(&window, Qt::Key_Right);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("3"));
+
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
+        QCOMPARE(window.activeFocusItem(), card);
+    }
+
     // In the study view's timeline a click on a thumbnail goes to its frame, and dragging
     // the band's ends changes the range, at once for a running loop.
     void timelineClicksAndBandDrags()
