@@ -17,8 +17,18 @@ ApplicationWindow {
 
     WindowTitle { id: windowTitle }
 
+    property ShortcutsDialog shortcutsDialog: null
+
     function openAboutDialog() {
-        aboutDialog.open()
+        aboutOverlays.active = true
+        const overlays = aboutOverlays.item as AboutOverlays
+        overlays.aboutDialog.open()
+    }
+
+    function openShortcutsDialog() {
+        if (!shortcutsDialog)
+            shortcutsDialog = shortcutsDialogComponent.createObject(window) as ShortcutsDialog
+        shortcutsDialog.open()
     }
 
     StackView {
@@ -30,18 +40,21 @@ ApplicationWindow {
         }
     }
 
-    Component {
-        id: tutorialRoute
-        OpenTutorialContentRoute {
-            onAboutRequested: window.openAboutDialog()
-        }
+    // The tutorial page is not compiled before the home page's first frame: it compiles in
+    // the background once that frame is shown, long before a learner can pick a tutorial.
+    readonly property url tutorialRouteUrl: Qt.resolvedUrl("../reading/OpenTutorialContentRoute.qml")
+    property Component tutorialRouteWarmUp: null
+    onFrameSwapped: {
+        if (!tutorialRouteWarmUp)
+            tutorialRouteWarmUp = Qt.createComponent(tutorialRouteUrl, Component.Asynchronous)
     }
 
     // The navigation stack lives in C++; the StackView only shows and animates it.
     Connections {
         target: Navigation
         function onPushed(markdownPath, title) {
-            stack.push(tutorialRoute, {markdownPath: markdownPath, title: title})
+            const page = stack.push(window.tutorialRouteUrl, {markdownPath: markdownPath, title: title})
+            page.aboutRequested.connect(window.openAboutDialog)
         }
         function onPopped(count) {
             const target = stack.get(Math.max(0, stack.depth - 1 - count), StackView.ForceLoad)
@@ -49,19 +62,15 @@ ApplicationWindow {
         }
     }
 
-    // The dialog steps aside while the licence page is shown and comes back as the page
-    // closes. Stacked, the dialog would stay modal under the page, and Qt 6.4 then gives
-    // no wheel events to the popup above a modal one, so the page could not be scrolled.
-    AboutDialog {
-        id: aboutDialog
-        onViewLicensesRequested: {
-            aboutDialog.close()
-            licensePage.open()
-        }
+    // Built when first asked for: nothing of it slows the start.
+    Loader {
+        id: aboutOverlays
+        active: false
+        source: "AboutOverlays.qml"
     }
-
-    ShortcutsDialog {
-        id: shortcutsDialog
+    Component {
+        id: shortcutsDialogComponent
+        ShortcutsDialog {}
     }
 
     // Shortcuts of the whole window. Backspace goes back only while no text can be typed.
@@ -86,7 +95,7 @@ ApplicationWindow {
     }
     Shortcut {
         sequences: ["F1", "Ctrl+?"]
-        onActivated: shortcutsDialog.open()
+        onActivated: window.openShortcutsDialog()
     }
     Shortcut {
         sequences: ["Ctrl+=", "Ctrl++"]
@@ -104,10 +113,5 @@ ApplicationWindow {
     TapHandler {
         acceptedButtons: Qt.BackButton
         onTapped: Navigation.pop()
-    }
-
-    LicensePage {
-        id: licensePage
-        onAboutToHide: aboutDialog.open()
     }
 }

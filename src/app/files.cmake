@@ -31,6 +31,7 @@ set(APP_QML_FILES
   app/AboutInfo.qml
   app/AboutHeading.qml
   app/AboutDialog.qml
+  app/AboutOverlays.qml
   app/ShortcutsDialog.qml
   app/LicensePage.qml
   app/ScrollFrame.qml

@@ -62,8 +62,9 @@ Popup {
         saveDialog.selectedFile = FrameExport.defaultSaveUrl(view.assetPath, frameNumber())
         saveDialog.open()
         // Qt's own dialog opens without focus over this modal view; its file name field
-        // takes the keys, so Enter saves under the default name and Escape cancels.
-        KeyboardFocus.giveToDialogField(view.parent, "fileNameTextField")
+        // takes the keys once it is shown, so Enter saves under the default name and
+        // Escape cancels.
+        KeyboardFocus.giveToDialogFieldWhenShown(view.parent, "fileNameTextField")
     }
 
     function stageCentre(): point {

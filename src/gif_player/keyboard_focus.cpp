@@ -1,7 +1,9 @@
 #include "keyboard_focus.h"
 
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QQuickWindow>
 
 namespace
 {
@@ -57,6 +59,41 @@ QObject *popupOf(QQuickItem *item)
     return nullptr;
 }
 
+// Tries giveToDialogField on each of the window's frames until it succeeds, until the
+// deadline, or until something else takes the focus.
+class FocusWhenShown : public QObject
+{
+public:
+    FocusWhenShown(QQuickItem *root, const QString &objectName)
+        : QObject(root), m_root(root), m_objectName(objectName),
+          m_focusBefore(root->window()->activeFocusItem())
+    {
+        connect(root->window(), &QQuickWindow::afterAnimating, this, &FocusWhenShown::attempt);
+        connect(root->window(), &QQuickWindow::activeFocusItemChanged, this,
+                &FocusWhenShown::focusMoved);
+    }
+
+private:
+    void attempt()
+    {
+        if (m_deadline.hasExpired() || KeyboardFocus::giveToDialogField(m_root, m_objectName))
+            deleteLater();
+    }
+    void focusMoved()
+    {
+        QQuickItem *now = m_root->window() ? m_root->window()->activeFocusItem() : nullptr;
+        // Focus that a dialog's field or its popup takes is what this waits for; focus moved
+        // anywhere else means the learner went on without it.
+        if (now && now != m_focusBefore && !popupOf(now))
+            deleteLater();
+    }
+
+    QQuickItem *m_root;
+    QString m_objectName;
+    QPointer<QQuickItem> m_focusBefore;
+    QDeadlineTimer m_deadline{2000};
+};
+
 } // namespace
 
 bool KeyboardFocus::giveTo(QQuickItem *root, const QString &objectName)
@@ -80,4 +117,12 @@ bool KeyboardFocus::giveToDialogField(QQuickItem *root, const QString &objectNam
     if (!item->findChild<QObject *>(QStringLiteral("acceptOnReturn"), Qt::FindDirectChildrenOnly))
         item->installEventFilter(new AcceptOnReturn(item, dialog));
     return giveTo(root, objectName);
+}
+
+void KeyboardFocus::giveToDialogFieldWhenShown(QQuickItem *root, const QString &objectName)
+{
+    if (!root || !root->window() || giveToDialogField(root, objectName))
+        return;
+    new FocusWhenShown(root, objectName);
+    root->window()->update(); // a frame comes, whatever else the window is doing
 }

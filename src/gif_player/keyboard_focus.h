@@ -23,4 +23,8 @@ public:
     // As giveTo, for a field of a dialog (a Popup with accept()), where Return or Enter
     // then accepts the dialog as its accept button would.
     Q_INVOKABLE static bool giveToDialogField(QQuickItem *root, const QString &objectName);
+    // As giveToDialogField, now or on one of the window's next frames: a dialog may show its
+    // field a few frames after it is opened, later still on a busy machine. Gives up after
+    // two seconds, or when another item takes the focus meanwhile.
+    Q_INVOKABLE static void giveToDialogFieldWhenShown(QQuickItem *root, const QString &objectName);
 };

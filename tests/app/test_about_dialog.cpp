@@ -60,15 +60,15 @@ private:
         QQuickItem *aboutButton = findButton(m_homePage, "tip", QStringLiteral("关于"));
         QVERIFY(aboutButton);
         click(aboutButton);
-        QTRY_VERIFY(m_about->property("opened").toBool());
-        QVERIFY(m_about->property("activeFocus").toBool());
+        QTRY_VERIFY(about()->property("opened").toBool());
+        QVERIFY(about()->property("activeFocus").toBool());
 
         QQuickItem *viewLicences =
             findButton(m_window->contentItem(), "text", QStringLiteral("VIEW LICENSES"));
         QVERIFY(viewLicences);
         click(viewLicences);
-        QTRY_VERIFY(m_licences->property("opened").toBool());
-        QVERIFY(m_licences->property("activeFocus").toBool());
+        QTRY_VERIFY(licences()->property("opened").toBool());
+        QVERIFY(licences()->property("activeFocus").toBool());
     }
 
     // The licence page, as above, and its first row; null when either is missing.
@@ -90,8 +90,12 @@ private:
     std::unique_ptr<AssetBundle> m_bundle;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
-    QObject *m_about = nullptr;
-    QObject *m_licences = nullptr;
+    // The overlays, built when first opened.
+    QObject *about() const { return m_window->findChild<QObject *>(QStringLiteral("aboutDialog")); }
+    QObject *licences() const
+    {
+        return m_window->findChild<QObject *>(QStringLiteral("licensePage"));
+    }
     QQuickItem *m_homePage = nullptr;
 
 private Q_SLOTS:
@@ -114,10 +118,9 @@ private Q_SLOTS:
         QVERIFY(m_window);
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
-        m_about = m_window->findChild<QObject *>(QStringLiteral("aboutDialog"));
-        m_licences = m_window->findChild<QObject *>(QStringLiteral("licensePage"));
         m_homePage = m_window->findChild<QQuickItem *>(QStringLiteral("/"));
-        QVERIFY(m_about && m_licences && m_homePage);
+        QVERIFY(m_homePage);
+        QVERIFY(!about() && !licences()); // nothing of them slows the start
     }
 
     void cleanup()
@@ -156,9 +159,9 @@ private Q_SLOTS:
             QVERIFY(back);
             click(back);
         }
-        QTRY_VERIFY(!m_licences->property("visible").toBool());
-        QVERIFY(m_about->property("visible").toBool());
-        QVERIFY(m_about->property("activeFocus").toBool());
+        QTRY_VERIFY(!licences()->property("visible").toBool());
+        QVERIFY(about()->property("visible").toBool());
+        QVERIFY(about()->property("activeFocus").toBool());
 
         if (closeAboutByEscape) {
             QTest::keyClick(m_window, Qt::Key_Escape);
@@ -168,7 +171,7 @@ private Q_SLOTS:
             QVERIFY(close);
             click(close);
         }
-        QTRY_VERIFY(!m_about->property("visible").toBool());
+        QTRY_VERIFY(!about()->property("visible").toBool());
         QVERIFY(isInside(m_window->activeFocusItem(), m_homePage));
     }
 
@@ -242,8 +245,8 @@ private Q_SLOTS:
         QTest::keyClick(m_window, key);
         QTRY_VERIFY(!licenceText());
         QTest::keyClick(m_window, Qt::Key_Escape);
-        QTRY_VERIFY(!m_licences->property("visible").toBool());
-        QVERIFY(m_about->property("visible").toBool());
+        QTRY_VERIFY(!licences()->property("visible").toBool());
+        QVERIFY(about()->property("visible").toBool());
     }
 
     // Opened from the modal About dialog, the page still takes the wheel.

@@ -1,0 +1,22 @@
+import QtQuick
+import Tesserine
+
+// The About dialog and the licence page it opens. The dialog steps aside while the licence
+// page is shown and comes back as the page closes. Stacked, the dialog would stay modal
+// under the page, and Qt 6.4 then gives no wheel events to the popup above a modal one, so
+// the page could not be scrolled.
+Item {
+    readonly property alias aboutDialog: aboutDialog
+
+    AboutDialog {
+        id: aboutDialog
+        onViewLicensesRequested: {
+            aboutDialog.close()
+            licensePage.open()
+        }
+    }
+    LicensePage {
+        id: licensePage
+        onAboutToHide: aboutDialog.open()
+    }
+}
