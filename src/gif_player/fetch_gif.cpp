@@ -18,7 +18,8 @@ QString unreadableAsset(const QString &assetPath)
 
 // Runs on a worker thread; reports the frames decoded so far as the promise's progress.
 void readAndDecode(QPromise<GifFetchResult> &promise, const QString &assetPath,
-                   const GifAssetReader &reader, const std::shared_ptr<GifFrameStore> &store)
+                   const GifAssetReader &reader, const std::shared_ptr<GifFrameStore> &store,
+                   const GifMemoryBudget *budget)
 {
     const LoadResult<QByteArray> bytes =
         reader ? reader(assetPath) : LoadResult<QByteArray>::failure({});
@@ -27,9 +28,9 @@ void readAndDecode(QPromise<GifFetchResult> &promise, const QString &assetPath,
             bytes.errorText().isEmpty() ? unreadableAsset(assetPath) : bytes.errorText()));
         return;
     }
-    const LoadResult<qsizetype> decoded =
-        decodeGifInto(bytes.value(), *store,
-                      [&promise](qsizetype count) { promise.setProgressValue(int(count)); });
+    const LoadResult<qsizetype> decoded = decodeGifInto(
+        bytes.value(), *store,
+        [&promise](qsizetype count) { promise.setProgressValue(int(count)); }, budget);
     promise.addResult(decoded.ok() ? GifFetchResult::success(store)
                                    : GifFetchResult::failure(decoded.errorText()));
 }
@@ -48,7 +49,8 @@ GifFetch fetchGif(const QString &assetPath, const GifAssetReader &reader, GifCac
     auto store = std::make_shared<GifFrameStore>();
     const QFuture<GifFetchResult> work =
         cached ? QtFuture::makeReadyFuture(GifFetchResult::success(cached))
-               : QtConcurrent::run(readAndDecode, assetPath, reader, store);
+               : QtConcurrent::run(readAndDecode, assetPath, reader, store,
+                                   GifMemoryBudget::instance());
 
     // The cache belongs to this thread, so the outcome is taken here before anyone hears
     // of it. A watcher reports on a later turn of this thread's event loop even for work

@@ -47,5 +47,6 @@ struct GifFetch {
 // decode is put into the cache (unless an overlapping fetch stored the same key first)
 // before the future finishes, whether or not anyone still holds the future; a failure
 // caches nothing. Needs a running event loop on the calling thread; `cache` must outlive
-// the fetch.
+// the fetch. The frames take their memory from the process's GifMemoryBudget, which must
+// outlive the fetch too.
 GifFetch fetchGif(const QString &assetPath, const GifAssetReader &reader, GifCache &cache);

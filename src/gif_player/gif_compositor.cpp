@@ -55,6 +55,7 @@ void GifCompositor::restartAt(qsizetype index)
     // the transparent screen under it.
     if (index == 0 || !m_frames->frame(index).standsAlone)
         m_canvas.fill(Qt::transparent);
+    m_changed = m_canvas.rect();
     m_underCurrent = QImage();
     draw(index);
 }
@@ -66,6 +67,7 @@ void GifCompositor::draw(qsizetype index)
     m_underCurrent = frame.disposal == DISPOSE_PREVIOUS ? m_canvas.copy(frame.rect) : QImage();
     if (frame.rect.isEmpty() || m_canvas.isNull())
         return;
+    m_changed |= frame.rect;
     const GifPalette &palette = *frame.palette;
     const int transparent = frame.transparent;
     const int width = frame.rect.width();
@@ -91,6 +93,8 @@ void GifCompositor::disposeCurrent()
     if (m_index < 0 || m_canvas.isNull())
         return;
     const GifStoredFrame &frame = m_frames->frame(m_index);
+    if (frame.disposal == DISPOSE_BACKGROUND || frame.disposal == DISPOSE_PREVIOUS)
+        m_changed |= frame.rect;
     if (frame.disposal == DISPOSE_BACKGROUND) {
         // Browsers clear to transparent rather than to the background colour.
         for (int y = frame.rect.top(); y <= frame.rect.bottom(); ++y) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
+
+#include <utility>
 
 #include "gif_frame_store.h"
 
@@ -25,6 +28,10 @@ public:
     // Index of the frame the canvas holds, or -1.
     qsizetype compositedIndex() const { return m_index; }
 
+    // The part of the canvas changed since the previous call (all of it at first); for a
+    // user that keeps something made from the canvas up to date.
+    QRect takeChanged() { return std::exchange(m_changed, QRect()); }
+
 private:
     void restartAt(qsizetype index);
     void draw(qsizetype index);
@@ -36,6 +43,7 @@ private:
     qsizetype m_index = -1;
     // What the current frame covered before it was drawn, when its disposal restores it.
     QImage m_underCurrent;
+    QRect m_changed;
 };
 
 // Every frame composited, in order: for tools and tests that want whole pictures.

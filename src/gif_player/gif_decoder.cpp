@@ -1,5 +1,10 @@
 #include "gif_decoder.h"
 
+#include "gif_compositor.h"
+#include "gif_errors.h"
+#include "gif_frame_crop.h"
+#include "gif_reader.h"
+
 #include <gif_lib.h>
 
 #include <QRect>
@@ -14,153 +19,27 @@ namespace
 
 using namespace std::chrono_literals;
 
-struct MemorySource {
-    const QByteArray *bytes = nullptr;
-    qsizetype position = 0;
-
-    bool atEnd() const { return position >= bytes->size(); }
-};
-
-int readFromMemory(GifFileType *gif, GifByteType *buffer, int length)
-{
-    auto *source = static_cast<MemorySource *>(gif->UserData);
-    const qsizetype count = qMin<qsizetype>(length, source->bytes->size() - source->position);
-    if (count <= 0)
-        return 0;
-    std::memcpy(buffer, source->bytes->constData() + source->position, size_t(count));
-    source->position += count;
-    return int(count);
-}
-
-QString describeGiflibError(int code)
-{
-    switch (code) {
-    case D_GIF_ERR_NOT_GIF_FILE:
-        return QStringLiteral("Not a GIF file.");
-    case D_GIF_ERR_READ_FAILED:
-        return QStringLiteral("Truncated GIF data.");
-    case D_GIF_ERR_NOT_ENOUGH_MEM:
-        return QStringLiteral("Out of memory while decoding the GIF.");
-    default: {
-        const char *text = GifErrorString(code);
-        return QStringLiteral("Corrupt GIF data (%1).")
-            .arg(text ? QString::fromLatin1(text) : QString::number(code));
-    }
-    }
-}
-
-// One open giflib decoder over a byte array; closes itself.
-class GifReader
-{
-public:
-    explicit GifReader(const QByteArray &bytes) : m_source{&bytes, 0}
-    {
-        int error = D_GIF_SUCCEEDED;
-        m_gif = DGifOpen(&m_source, readFromMemory, &error);
-        if (!m_gif)
-            m_errorText = describeGiflibError(error);
-        else if (m_gif->SWidth <= 0 || m_gif->SHeight <= 0)
-            m_errorText = QStringLiteral("Corrupt GIF data (empty logical screen).");
-    }
-    ~GifReader()
-    {
-        if (m_gif) {
-            int error = 0;
-            DGifCloseFile(m_gif, &error);
-        }
-    }
-    GifReader(const GifReader &) = delete;
-    GifReader &operator=(const GifReader &) = delete;
-
-    GifFileType *gif() const { return m_gif; }
-    QString errorText() const { return m_errorText; }
-    bool failed() const { return !m_errorText.isEmpty(); }
-    bool fail()
-    {
-        m_errorText = describeGiflibError(m_gif->Error);
-        return false;
-    }
-
-    // Next record; a stream that ends cleanly after a complete block but lacks the
-    // trailer byte counts as ended, as browsers accept it.
-    bool nextRecord(GifRecordType *type)
-    {
-        if (m_source.atEnd()) {
-            *type = TERMINATE_RECORD_TYPE;
-            return true;
-        }
-        return DGifGetRecordType(m_gif, type) == GIF_OK || fail();
-    }
-
-    bool readExtension(GraphicsControlBlock *control)
-    {
-        int code = 0;
-        GifByteType *block = nullptr;
-        if (DGifGetExtension(m_gif, &code, &block) == GIF_ERROR)
-            return fail();
-        if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
-            DGifExtensionToGCB(block[0], block + 1, control);
-        while (block) {
-            if (DGifGetExtensionNext(m_gif, &block) == GIF_ERROR)
-                return fail();
-        }
-        return true;
-    }
-
-    bool skipImageData()
-    {
-        int codeSize = 0;
-        GifByteType *block = nullptr;
-        if (DGifGetCode(m_gif, &codeSize, &block) == GIF_ERROR)
-            return fail();
-        while (block) {
-            if (DGifGetCodeNext(m_gif, &block) == GIF_ERROR)
-                return fail();
-        }
-        return true;
-    }
-
-private:
-    MemorySource m_source;
-    GifFileType *m_gif = nullptr;
-    QString m_errorText;
-};
-
-// What the headers say before any pixel is decompressed: how many frames there are and
-// how many colour indices they hold once clipped to the screen. Reading them first puts the
-// size check before any allocation and fails a truncated or corrupt stream early.
-struct GifOutline {
-    qint64 frames = 0;
-    qint64 indexBytes = 0;
-};
-
-LoadResult<GifOutline> readOutline(const QByteArray &bytes)
+// Reads the headers of every frame after the first: their number, and that each frame's
+// pixel data can hold its pixels. Reading them before the second frame is decoded fails a
+// truncated or corrupt stream early.
+LoadResult<qsizetype> countFrames(const QByteArray &bytes)
 {
     GifReader reader(bytes);
-    GifOutline outline;
+    qsizetype frames = 0;
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     GraphicsControlBlock ignored{};
-    const QRect screen =
-        reader.failed() ? QRect() : QRect(0, 0, reader.gif()->SWidth, reader.gif()->SHeight);
     while (!reader.failed() && reader.nextRecord(&type) && type != TERMINATE_RECORD_TYPE) {
         if (type == IMAGE_DESC_RECORD_TYPE) {
-            if (DGifGetImageDesc(reader.gif()) == GIF_ERROR) {
-                reader.fail();
+            if (!reader.readImageDesc(int(frames)) || !reader.skipImageData(int(frames)))
                 break;
-            }
-            const GifImageDesc &desc = reader.gif()->Image;
-            const QRect clipped = QRect(desc.Left, desc.Top, desc.Width, desc.Height) & screen;
-            outline.indexBytes += qint64(clipped.width()) * clipped.height();
-            if (!reader.skipImageData())
-                break;
-            ++outline.frames;
+            ++frames;
         } else if (type == EXTENSION_RECORD_TYPE) {
             reader.readExtension(&ignored);
         }
     }
     if (reader.failed())
-        return LoadResult<GifOutline>::failure(reader.errorText());
-    return LoadResult<GifOutline>::success(outline);
+        return LoadResult<qsizetype>::failure(reader.errorText());
+    return LoadResult<qsizetype>::success(frames);
 }
 
 GraphicsControlBlock defaultControl()
@@ -224,146 +103,214 @@ private:
     std::map<const ColorMapObject *, std::shared_ptr<const GifPalette>> m_palettes;
 };
 
-QString tooLarge(QSize screen, qint64 frames, qint64 needed)
+// One decode of a GIF into a store, frame by frame.
+class FrameDecoder
 {
-    constexpr qint64 mebibyte = 1024 * 1024;
-    // Rounded up, so that a GIF just over the limit never reads as needing the limit itself.
-    return QStringLiteral("The GIF is too large to decode: %1 x %2 pixels x %3 frames need "
-                          "%4 MiB, more than the limit of %5 MiB.")
-        .arg(screen.width())
-        .arg(screen.height())
-        .arg(frames)
-        .arg((needed + mebibyte - 1) / mebibyte)
-        .arg(kGifMaxDecodedBytes / mebibyte);
-}
+public:
+    FrameDecoder(const QByteArray &bytes, GifFrameStore &store, const GifDecodeProgress &progress,
+                 const GifMemoryBudget &budget)
+        : m_bytes(bytes), m_store(store), m_progress(progress), m_budget(budget), m_reader(bytes),
+          m_drawn(GifFrames(GifFrames(), &store))
+    {
+    }
 
-} // namespace
+    LoadResult<qsizetype> run();
 
-LoadResult<qsizetype> decodeGifInto(const QByteArray &bytes, GifFrameStore &store,
-                                    const GifDecodeProgress &progress)
-{
+private:
     using Result = LoadResult<qsizetype>;
-    if (!bytes.startsWith("GIF"))
-        return Result::failure(describeGiflibError(D_GIF_ERR_NOT_GIF_FILE));
 
-    GifReader reader(bytes);
-    if (reader.failed())
-        return Result::failure(reader.errorText());
-    GifFileType *gif = reader.gif();
-    const QRect screen(0, 0, gif->SWidth, gif->SHeight);
-    const qint64 canvasBytes = qint64(screen.width()) * screen.height() * 4;
+    // Reads the next frame's pixels and stores the frame; empty or why it failed.
+    QString readFrame(const GraphicsControlBlock &control);
+    // Keeps `frame` (rect and disposal set) from the decoded pixels of `decodedRect`, cut
+    // down to what it changes where that is safe; empty or why it cannot be held.
+    QString keep(GifStoredFrame frame, const QRect &decodedRect);
+    QString tooLarge(qint64 needed) const;
 
-    // The first frame is decoded before the rest of the file is read, so that it can be
-    // shown at once; the outline of all frames and the check of the whole follow it.
-    qint64 frameCount = -1;
-    auto checkWhole = [&]() -> QString {
-        const LoadResult<GifOutline> outline = readOutline(bytes);
-        if (!outline.ok())
-            return outline.errorText();
-        if (outline.value().frames == 0)
-            return QStringLiteral("The GIF contains no frames.");
-        // The frames' indices, and the one screen-sized canvas a view composites them on.
-        const qint64 needed = outline.value().indexBytes + canvasBytes;
-        if (needed > kGifMaxDecodedBytes)
-            return tooLarge(screen.size(), outline.value().frames, needed);
-        frameCount = outline.value().frames;
-        return {};
-    };
+    const QByteArray &m_bytes;
+    GifFrameStore &m_store;
+    const GifDecodeProgress &m_progress;
+    const GifMemoryBudget &m_budget;
+    GifReader m_reader;
+    QRect m_screen;
+    qint64 m_canvasBytes = 0;
+    qint64 m_frameCount = -1;
+    qsizetype m_decoded = 0;
+    qint64 m_storedBytes = 0;
+    // Pixels stored since the last frame that stands alone: what compositing a frame from
+    // there costs at most.
+    qint64 m_areaSinceStandAlone = 0;
+    PaletteSet m_palettes;
+    std::vector<GifPixelType> m_line;
+    std::vector<uchar> m_pixels;
+    // The frames stored so far composited, to see what the next frame changes.
+    GifCompositor m_drawn;
+};
 
-    PaletteSet palettes;
+LoadResult<qsizetype> FrameDecoder::run()
+{
+    if (m_reader.failed())
+        return Result::failure(m_reader.errorText());
+    GifFileType *gif = m_reader.gif();
+    m_screen = QRect(0, 0, gif->SWidth, gif->SHeight);
+    m_canvasBytes = qint64(m_screen.width()) * m_screen.height() * 4;
+    m_store.keepHold(m_budget.open());
+
     GraphicsControlBlock control = defaultControl();
-    std::vector<GifPixelType> line;
-    qsizetype decoded = 0;
     GifRecordType type = UNDEFINED_RECORD_TYPE;
-    while ((frameCount < 0 || decoded < frameCount) && reader.nextRecord(&type) &&
+    while ((m_frameCount < 0 || m_decoded < m_frameCount) && m_reader.nextRecord(&type) &&
            type != TERMINATE_RECORD_TYPE) {
         if (type == EXTENSION_RECORD_TYPE) {
-            if (!reader.readExtension(&control))
+            if (!m_reader.readExtension(&control))
                 break;
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE)
             continue;
-        if (DGifGetImageDesc(gif) == GIF_ERROR) {
-            reader.fail();
-            break;
-        }
-        const GifImageDesc &desc = gif->Image;
-        const ColorMapObject *colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        if (!colours) {
-            return Result::failure(
-                QStringLiteral("Corrupt GIF data (frame %1 has no colour table).").arg(decoded));
-        }
-
-        GifStoredFrame frame;
-        frame.duration = displayDuration(control.DelayTime);
-        frame.rect = QRect(desc.Left, desc.Top, desc.Width, desc.Height) & screen;
-        const qint64 frameBytes = qint64(frame.rect.width()) * frame.rect.height();
-        if (decoded == 0 && canvasBytes + frameBytes > kGifMaxDecodedBytes) {
-            // Too large already: the whole tells by how much.
-            const QString whole = checkWhole();
-            return Result::failure(
-                whole.isEmpty() ? tooLarge(screen.size(), 1, canvasBytes + frameBytes) : whole);
-        }
-        frame.disposal = control.DisposalMode;
-        frame.transparent = control.TransparentColor;
-        frame.palette = palettes.of(colours);
-        if (desc.ColorMap)
-            palettes.forgetLocal(desc.ColorMap);
-        // Allocated to the exact size: a growing array would round it up to a power of two.
-        frame.indices = QByteArray(frameBytes, Qt::Uninitialized);
-
-        const std::vector<int> rows =
-            desc.Interlace ? interlacedRows(desc.Height) : std::vector<int>();
-        line.resize(size_t(qMax(desc.Width, 1)));
-        const int xFrom = frame.rect.left() - desc.Left;
-        char *indices = frame.indices.data();
-        for (int r = 0; r < desc.Height; ++r) {
-            if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) {
-                reader.fail();
-                break;
-            }
-            const int y = desc.Top + (desc.Interlace ? rows[size_t(r)] : r);
-            if (y < frame.rect.top() || y > frame.rect.bottom())
-                continue;
-            std::memcpy(indices + qsizetype(y - frame.rect.top()) * frame.rect.width(),
-                        line.data() + xFrom, size_t(frame.rect.width()));
-        }
-        if (reader.failed())
-            break;
-
-        frame.standsAlone =
-            frame.rect == screen && frame.disposal != DISPOSE_PREVIOUS &&
-            (frame.transparent < 0 || !std::memchr(frame.indices.constData(), frame.transparent,
-                                                   size_t(frame.indices.size())));
-        if (decoded == 0) {
-            store.publishFirst(screen.size(), std::move(frame));
-            ++decoded;
-            if (progress)
-                progress(decoded);
-            if (const QString whole = checkWhole(); !whole.isEmpty())
-                return Result::failure(whole);
-            store.setFrameCount(frameCount);
-        } else {
-            store.publish(std::move(frame));
-            ++decoded;
-            if (progress)
-                progress(decoded);
-        }
+        if (const QString failure = readFrame(control); !failure.isEmpty())
+            return Result::failure(failure);
         control = defaultControl();
     }
-
-    if (reader.failed())
-        return Result::failure(reader.errorText());
-    if (decoded == 0)
-        return Result::failure(QStringLiteral("The GIF contains no frames."));
-    return Result::success(decoded);
+    if (m_reader.failed())
+        return Result::failure(m_reader.errorText());
+    if (m_decoded == 0)
+        return Result::failure(gifErrorText(GifProblem::NoFrames));
+    return Result::success(m_decoded);
 }
 
-LoadResult<GifFrames> decodeGif(const QByteArray &bytes)
+QString FrameDecoder::readFrame(const GraphicsControlBlock &control)
+{
+    const int number = int(m_decoded);
+    if (!m_reader.readImageDesc(number))
+        return m_reader.errorText();
+    GifFileType *gif = m_reader.gif();
+    const GifImageDesc &desc = gif->Image;
+    const ColorMapObject *colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!colours)
+        return gifErrorText(GifProblem::Damaged,
+                            QStringLiteral("Frame %1 has no colour table, and the file has "
+                                           "none for all frames.")
+                                .arg(number + 1));
+
+    GifStoredFrame frame;
+    frame.duration = displayDuration(control.DelayTime);
+    frame.rect = QRect(desc.Left, desc.Top, desc.Width, desc.Height) & m_screen;
+    frame.disposal = control.DisposalMode;
+    frame.transparent = control.TransparentColor;
+    frame.palette = m_palettes.of(colours);
+    if (desc.ColorMap)
+        m_palettes.forgetLocal(desc.ColorMap);
+    const qint64 frameBytes = qint64(frame.rect.width()) * frame.rect.height();
+    if (m_decoded == 0 && m_canvasBytes + frameBytes > m_budget.perGifLimit())
+        return tooLarge(m_canvasBytes + frameBytes);
+
+    const std::vector<int> rows = desc.Interlace ? interlacedRows(desc.Height) : std::vector<int>();
+    m_line.resize(size_t(qMax(desc.Width, 1)));
+    m_pixels.resize(size_t(frameBytes));
+    const int xFrom = frame.rect.left() - desc.Left;
+    for (int r = 0; r < desc.Height; ++r) {
+        if (DGifGetLine(gif, m_line.data(), desc.Width) == GIF_ERROR) {
+            m_reader.fail(QStringLiteral("frame %1's pixel data").arg(number + 1));
+            return m_reader.errorText();
+        }
+        const int y = desc.Top + (desc.Interlace ? rows[size_t(r)] : r);
+        if (y < frame.rect.top() || y > frame.rect.bottom())
+            continue;
+        std::memcpy(m_pixels.data() + qsizetype(y - frame.rect.top()) * frame.rect.width(),
+                    m_line.data() + xFrom, size_t(frame.rect.width()));
+    }
+    const QRect decodedRect = frame.rect;
+    if (const QString failure = keep(std::move(frame), decodedRect); !failure.isEmpty())
+        return failure;
+
+    ++m_decoded;
+    if (m_progress)
+        m_progress(m_decoded);
+    if (m_decoded == 1) {
+        // The first frame is out; the rest of the file is read through before the next.
+        const LoadResult<qsizetype> count = countFrames(m_bytes);
+        if (!count.ok())
+            return count.errorText();
+        m_frameCount = count.value();
+        m_store.setFrameCount(m_frameCount);
+    }
+    return {};
+}
+
+QString FrameDecoder::keep(GifStoredFrame frame, const QRect &decodedRect)
+{
+    const uchar *pixels = m_pixels.data();
+    const qint64 decodedBytes = qint64(decodedRect.width()) * decodedRect.height();
+    const bool opaque =
+        frame.transparent < 0 || !std::memchr(pixels, frame.transparent, size_t(decodedBytes));
+    const bool wouldStandAlone =
+        decodedRect == m_screen && frame.disposal != DISPOSE_PREVIOUS && opaque;
+    // A frame drawn over the picture the previous frame left (it was kept, not cleared
+    // or restored), and not cleared itself afterwards, changes only where its pixels
+    // differ from that picture. A frame that could stand alone stays whole once the frames
+    // since the last such frame hold a screen's worth of pixels, so that compositing any
+    // frame costs at most about two screens.
+    const int previousDisposal = m_decoded > 0 ? m_store.frame(m_decoded - 1).disposal : -1;
+    const bool canCut =
+        (previousDisposal == DISPOSAL_UNSPECIFIED || previousDisposal == DISPOSE_DO_NOT) &&
+        frame.disposal != DISPOSE_BACKGROUND;
+    const qint64 screenArea = qint64(m_screen.width()) * m_screen.height();
+    const bool keepWhole = wouldStandAlone && m_areaSinceStandAlone >= screenArea;
+    if (canCut && !keepWhole) {
+        const QImage &under = m_drawn.composite(m_decoded - 1);
+        if (under.isNull())
+            return gifErrorText(GifProblem::OutOfMemory);
+        frame.rect = changedPart(under, decodedRect, pixels, *frame.palette, frame.transparent);
+    }
+    frame.indices = copyPart(pixels, decodedRect, frame.rect);
+    frame.standsAlone = wouldStandAlone && frame.rect == m_screen;
+    m_areaSinceStandAlone = frame.standsAlone ? 0 : m_areaSinceStandAlone + frame.indices.size();
+
+    const qint64 bytes = frame.indices.size() + qint64(sizeof(GifStoredFrame));
+    m_storedBytes += bytes;
+    if (m_canvasBytes + m_storedBytes > m_budget.perGifLimit())
+        return tooLarge(m_canvasBytes + m_storedBytes);
+    if (!m_store.hold()->grow(bytes))
+        return tooLargeForAllGifs(m_budget.totalLimit());
+
+    if (m_decoded == 0)
+        m_store.publishFirst(m_screen.size(), std::move(frame));
+    else
+        m_store.publish(std::move(frame));
+    return {};
+}
+
+QString FrameDecoder::tooLarge(qint64 needed) const
+{
+    // Before the second frame the count is not known yet; the headers tell it.
+    qint64 frames = m_frameCount;
+    if (frames < 0) {
+        const LoadResult<qsizetype> count = countFrames(m_bytes);
+        if (!count.ok())
+            return count.errorText();
+        frames = count.value();
+    }
+    const bool whole = m_decoded + 1 == frames;
+    return tooLargeForOneGif(m_screen.size(), frames, needed, m_budget.perGifLimit(), !whole);
+}
+
+} // namespace
+
+LoadResult<qsizetype> decodeGifInto(const QByteArray &bytes, GifFrameStore &store,
+                                    const GifDecodeProgress &progress,
+                                    const GifMemoryBudget *budget)
+{
+    const GifMemoryBudget ownBudget;
+    LoadResult<qsizetype> result =
+        FrameDecoder(bytes, store, progress, budget ? *budget : ownBudget).run();
+    if (!result.ok())
+        store.withdraw();
+    return result;
+}
+
+LoadResult<GifFrames> decodeGif(const QByteArray &bytes, const GifMemoryBudget *budget)
 {
     auto store = std::make_shared<GifFrameStore>();
-    const LoadResult<qsizetype> decoded = decodeGifInto(bytes, *store);
+    const LoadResult<qsizetype> decoded = decodeGifInto(bytes, *store, {}, budget);
     if (!decoded.ok())
         return LoadResult<GifFrames>::failure(decoded.errorText());
     return LoadResult<GifFrames>::success(std::move(store));

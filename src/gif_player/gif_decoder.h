@@ -5,22 +5,26 @@
 #include <functional>
 
 #include "gif_frame_store.h"
+#include "gif_memory_budget.h"
 #include "load_result.h"
-
-// Refuse GIFs whose frames and one composited screen would take more than this, judged
-// from the headers before any pixel memory is allocated.
-inline constexpr qint64 kGifMaxDecodedBytes = qint64(512) * 1024 * 1024;
 
 // Told the number of frames decoded so far, after each frame is published.
 using GifDecodeProgress = std::function<void(qsizetype decoded)>;
 
 // Decodes every frame of a GIF held in memory into `store`, a new store, publishing each
 // frame as soon as it is read so that readers can show the first ones while the rest are
-// decoded. The result is the number of frames, or why the bytes are not a GIF that can be
-// shown (the store may then hold some frames). Thread-safe for distinct stores: runs on
-// worker threads.
+// decoded. A frame drawn over an unchanged picture is kept as the part it changes.
+//
+// The frames take their memory from `budget` (for the whole run, as the store keeps it);
+// null gives the GIF a budget of the default limits of its own. A frame that claims more
+// pixels than its data can hold is refused before anything is allocated for it.
+//
+// The result is the number of frames, or why the bytes are not a GIF that can be shown.
+// On failure there are no frames: the store is withdrawn, so a reader that showed its
+// first frames finds none. Thread-safe for distinct stores: runs on worker threads.
 LoadResult<qsizetype> decodeGifInto(const QByteArray &bytes, GifFrameStore &store,
-                                    const GifDecodeProgress &progress = {});
+                                    const GifDecodeProgress &progress = {},
+                                    const GifMemoryBudget *budget = nullptr);
 
 // Decodes a whole GIF: its complete store, or why there is none.
-LoadResult<GifFrames> decodeGif(const QByteArray &bytes);
+LoadResult<GifFrames> decodeGif(const QByteArray &bytes, const GifMemoryBudget *budget = nullptr);

@@ -50,3 +50,9 @@ void GifFrameStore::publish(GifStoredFrame frame)
     m_rest[size_t(index - 1)] = std::move(frame);
     m_decoded.store(index + 1, std::memory_order_release);
 }
+
+void GifFrameStore::withdraw()
+{
+    m_decoded.store(0, std::memory_order_release);
+    m_frameCount.store(0, std::memory_order_release);
+}

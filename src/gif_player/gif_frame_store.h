@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "gif_memory_budget.h"
+
 using GifPalette = std::array<QRgb, 256>;
 
 // One frame of a GIF as the file holds it: the colour indices of its rectangle, one byte a
@@ -58,6 +60,13 @@ public:
     void publishFirst(QSize screen, GifStoredFrame frame);
     void setFrameCount(qsizetype frameCount);
     void publish(GifStoredFrame frame);
+    // The memory the frames hold, taken from a budget and given back with the store.
+    void keepHold(std::unique_ptr<GifMemoryBudget::Hold> hold) { m_hold = std::move(hold); }
+    GifMemoryBudget::Hold *hold() const { return m_hold.get(); }
+    // After a failed decode: readers see no frames (and a complete store never fails).
+    // What was published stays allocated until the store goes, as a reader may be looking
+    // at it.
+    void withdraw();
 
 private:
     QSize m_screen;
@@ -67,6 +76,7 @@ private:
     std::vector<GifStoredFrame> m_rest;
     std::atomic<qsizetype> m_frameCount{0};
     std::atomic<qsizetype> m_decoded{0};
+    std::unique_ptr<GifMemoryBudget::Hold> m_hold;
 };
 
 // A decoded GIF, shared; its address is its identity.

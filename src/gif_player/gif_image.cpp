@@ -28,6 +28,7 @@ public:
 
     QSGImageNode *image;
     std::unique_ptr<QSGTexture> texture;
+    QSize uploaded; // the texture's size: the picture's own or reduced
 };
 
 // Frame index for a controller position: truncated toward zero. Positions that do not fit
@@ -94,8 +95,9 @@ qint64 GifImage::shownIndex() const
     const GifFrameStore *frames = shownFrames();
     if (!frames || frames->isComplete())
         return m_currentIndex;
-    // While decoding, only what is decoded is drawn.
-    return qBound<qint64>(0, m_currentIndex, frames->decodedCount() - 1);
+    // While decoding, only what is decoded is drawn (nothing once a failed decode has
+    // withdrawn its frames).
+    return qBound<qint64>(0, m_currentIndex, qMax<qint64>(0, frames->decodedCount() - 1));
 }
 
 QImage GifImage::shownPicture()
@@ -194,7 +196,11 @@ void GifImage::onFetchFinished(const GifFetchResult &result)
         setStatus(Succeeded);
     } else {
         qCWarning(gifLog).noquote()
-            << QStringLiteral("GIF \"%1\" failed to load: %2").arg(m_source, result.errorText());
+            << QStringLiteral("GIF \"%1\" failed to load: %2")
+                   .arg(m_source,
+                        QString(result.errorText()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        // The failed decode's frames are let go, and the memory they took with them.
+        m_decoding.reset();
         setStatus(Failed, result.errorText());
     }
 }
@@ -336,24 +342,38 @@ QSGNode *GifImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         return nullptr;
     }
 
+    const QSizeF pictureSize = picture.size();
+    const qreal fill = std::min(width() / pictureSize.width(), height() / pictureSize.height());
+    const qreal scale = m_enlarge ? fill : std::min(1.0, fill);
+    const QSizeF shown = pictureSize * scale;
+    const qreal deviceScale = window()->effectiveDevicePixelRatio();
+
     auto *node = static_cast<FrameNode *>(oldNode);
     if (!node) {
         node = new FrameNode(window()->createImageNode());
         m_textureStale = true;
     }
+    const QSize upload = PictureReducer::uploadSize(picture.size(), shown * deviceScale);
+    if (upload != node->uploaded)
+        m_textureStale = true;
     if (m_textureStale) {
-        node->setTexture(window()->createTextureFromImage(picture));
+        // What changed since the last upload, whether or not it is reduced this time.
+        const QRect changed = m_compositor->takeChanged();
+        if (upload == picture.size()) {
+            m_reducer.reset();
+            node->setTexture(window()->createTextureFromImage(picture));
+        } else {
+            node->setTexture(
+                window()->createTextureFromImage(m_reducer.reduce(picture, changed, upload)));
+        }
+        node->uploaded = upload;
         m_textureStale = false;
     }
 
-    const QSizeF pictureSize = picture.size();
-    const qreal fill = std::min(width() / pictureSize.width(), height() / pictureSize.height());
-    const qreal scale = m_enlarge ? fill : std::min(1.0, fill);
-    const QSizeF shown = pictureSize * scale;
     node->image->setRect(
         QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown));
-    node->image->setSourceRect(QRectF(QPointF(0, 0), pictureSize));
-    node->image->setFiltering(crispAt(scale * window()->effectiveDevicePixelRatio())
+    node->image->setSourceRect(QRectF(QPointF(0, 0), QSizeF(upload)));
+    node->image->setFiltering(upload == picture.size() && crispAt(scale * deviceScale)
                                   ? QSGTexture::Nearest
                                   : QSGTexture::Linear);
     return node;

@@ -9,6 +9,7 @@
 #include "fetch_gif.h"
 #include "gif_compositor.h"
 #include "gif_controller.h"
+#include "picture_reducer.h"
 
 #include <memory>
 
@@ -151,6 +152,8 @@ private:
     // for the scene graph's sync.
     std::unique_ptr<GifCompositor> m_compositor;
     std::unique_ptr<GifCompositor> m_lookup;
+    // Reduces a picture far larger than it is shown before it is uploaded.
+    PictureReducer m_reducer;
     Status m_status = Pending;
     QString m_errorText;
     bool m_started = false;

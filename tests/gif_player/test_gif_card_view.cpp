@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QFontMetricsF>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -125,6 +126,8 @@ private Q_SLOTS:
         QTest::newRow("pending") << "three_frames.gif" << GifImage::Pending << QSizeF(50, 50);
         QTest::newRow("decoded") << "three_frames.gif" << GifImage::Succeeded << QSizeF(4, 4);
         QTest::newRow("failed") << "missing.gif" << GifImage::Failed << QSizeF(598, -1);
+        QTest::newRow("failed after its first frame was decoded")
+            << "truncated.gif" << GifImage::Failed << QSizeF(598, -1);
     }
     void pictureAreaShowsWhatTheStatusSays()
     {
@@ -149,6 +152,45 @@ private Q_SLOTS:
         QCOMPARE(area->width(), areaSize.width());
         QCOMPARE(area->height(),
                  areaSize.height() < 0 ? errorText->implicitHeight() : areaSize.height());
+    }
+
+    // A GIF that cannot be shown says so in the picture's place: what is wrong on a first
+    // line that fits a card as narrow as the panel, the detail below.
+    void brokenGifSaysWhatIsWrongInThePicturesPlace_data()
+    {
+        QTest::addColumn<QString>("asset");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("cut inside the second frame") << "truncated.gif"
+                                                     << "Error: This GIF file is cut short.";
+        QTest::newRow("cut after the screen description") << "cut_after_screen.gif"
+                                                          << "Error: This GIF file is cut short.";
+        QTest::newRow("second frame without a colour table") << "no_table_second_frame.gif"
+                                                             << "Error: This GIF file is damaged.";
+        QTest::newRow("a few bytes claiming 4096 x 4096 x 8 frames")
+            << "claims_huge_frames.gif"
+            << "Error: This GIF file is damaged.";
+        QTest::newRow("a screen over the limit") << "too_large.gif"
+                                                 << "Error: This GIF is too large to show.";
+    }
+    void brokenGifSaysWhatIsWrongInThePicturesPlace()
+    {
+        QFETCH(QString, asset);
+        QFETCH(QString, firstLine);
+        auto card = makeCard(asset);
+        QVERIFY(card);
+        card->setWidth(452);
+        auto *image = card->findChild<GifImage *>();
+        auto *errorText = card->findChild<QQuickItem *>(QStringLiteral("errorText"));
+        QVERIFY(image && errorText);
+        QTRY_COMPARE(image->status(), GifImage::Failed);
+        QVERIFY(errorText->isVisible());
+        QVERIFY(!image->isVisible());
+        const QStringList lines = errorText->property("text").toString().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), firstLine);
+        const QFontMetricsF metrics(errorText->property("font").value<QFont>());
+        QVERIFY2(metrics.horizontalAdvance(firstLine) <= errorText->width(),
+                 qPrintable(QString::number(metrics.horizontalAdvance(firstLine))));
     }
 
     void decodedCardLoopsAndShowsTheRangeRowFromThreeFrames_data()

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void displayDurations();
     void badInputFailsWithoutFrames_data();
     void badInputFailsWithoutFrames();
+    void framesTakeTheirMemoryFromOneBudget();
+    void recordingKeepsWhatEachFrameChanges();
 };
 
 void TestGifDecoder::conformanceSuite_data()
@@ -123,6 +125,8 @@ void TestGifDecoder::randomAccessEqualsSequentialComposite_data()
              gifs.entryList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name))
             QTest::newRow(qPrintable(gif)) << gifs.filePath(gif);
     }
+    QTest::newRow("a recording kept as what each frame changes")
+        << QStringLiteral(TESSERINE_TEST_DATA_DIR "/recording.gif");
     QTest::newRow("frames that stand alone after partial ones")
         << QStringLiteral(TESSERINE_TEST_DATA_DIR "/keyframes.gif");
 }
@@ -223,33 +227,137 @@ void TestGifDecoder::displayDurations()
 void TestGifDecoder::badInputFailsWithoutFrames_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("perGifMiB");
     QTest::addColumn<QString>("errorText");
-    QTest::newRow("truncated inside a frame") << "truncated.gif"
-                                              << "Truncated GIF data.";
-    QTest::newRow("not a GIF") << "not_a_gif.gif"
-                               << "Not a GIF file.";
-    QTest::newRow("corrupt pixel data") << "corrupt.gif"
-                                        << "Corrupt GIF data";
-    QTest::newRow("no frames") << "no_frames.gif"
-                               << "The GIF contains no frames.";
-    QTest::newRow("a screen over 512 MiB refused before allocating")
-        << "too_large.gif"
-        << "The GIF is too large to decode: 12000 x 12000 pixels x 2 frames need 550 MiB, "
-           "more than the limit of 512 MiB.";
+    const qint64 normal = GifMemoryBudget::kDefaultPerGif / GifMemoryBudget::kMebibyte;
+    QTest::newRow("truncated inside a frame")
+        << "truncated.gif" << normal
+        << "This GIF file is cut short.\nIt ends inside frame 2's pixel data.";
+    QTest::newRow("cut after the screen description, in the colour table")
+        << "cut_after_screen.gif" << normal
+        << "This GIF file is cut short.\nIt ends inside its colour table.";
+    QTest::newRow("second frame without a colour table")
+        << "no_table_second_frame.gif" << normal
+        << "This GIF file is damaged.\nFrame 2 has no colour table, and the file has none for "
+           "all frames.";
+    QTest::newRow("not a GIF") << "not_a_gif.gif" << normal << "This file is not a GIF picture.";
+    QTest::newRow("corrupt pixel data")
+        << "corrupt.gif" << normal
+        << "This GIF file is damaged.\nFrame 1's pixel data cannot be read (Image is defective, "
+           "decoding aborted).";
+    QTest::newRow("no frames") << "no_frames.gif" << normal << "This GIF file holds no picture.";
+    QTest::newRow("a few bytes claiming 4096 x 4096 x 8 frames, refused before allocating")
+        << "claims_huge_frames.gif" << normal
+        << "This GIF file is damaged.\nFrame 1 claims 4096 x 4096 pixels, more than its 2 "
+           "bytes of pixel data can hold.";
+    QTest::newRow("a screen over the limit refused before allocating")
+        << "too_large.gif" << normal
+        << "This GIF is too large to show.\n12000 x 12000 pixels x 2 frames need at least "
+           "550 MiB, more than the limit of 512 MiB.";
     QTest::newRow("one byte over the limit reads as a MiB over it")
-        << "just_over_limit.gif"
-        << "The GIF is too large to decode: 8192 x 8192 pixels x 5 frames need 513 MiB, "
-           "more than the limit of 512 MiB.";
-    QTest::newRow("empty") << QString() << "Not a GIF file.";
+        << "just_over_limit.gif" << qint64(1)
+        << "This GIF is too large to show.\n512 x 512 pixels x 1 frames need 2 MiB, more "
+           "than the limit of 1 MiB.";
+    QTest::newRow("empty") << QString() << normal << "This file is not a GIF picture.";
 }
 
 void TestGifDecoder::badInputFailsWithoutFrames()
 {
     QFETCH(QString, file);
+    QFETCH(qint64, perGifMiB);
     QFETCH(QString, errorText);
-    const LoadResult<GifFrames> result = decodeGif(file.isEmpty() ? QByteArray() : fixture(file));
+    const QByteArray bytes = file.isEmpty() ? QByteArray() : fixture(file);
+    const GifMemoryBudget budget(perGifMiB * GifMemoryBudget::kMebibyte);
+    const LoadResult<GifFrames> result = decodeGif(bytes, &budget);
     QVERIFY(!result.ok());
-    QVERIFY2(result.errorText().startsWith(errorText), qPrintable(result.errorText()));
+    QCOMPARE(result.errorText(), errorText);
+    // Frames that were shown while decoding are withdrawn with the failure, and their
+    // memory is given back with the store.
+    {
+        GifFrameStore store;
+        QVERIFY(!decodeGifInto(bytes, store, {}, &budget).ok());
+        QCOMPARE(store.decodedCount(), 0);
+        QCOMPARE(store.frameCount(), 0);
+        QVERIFY(!store.isComplete());
+    }
+    QCOMPARE(budget.held(), 0);
+}
+
+void TestGifDecoder::framesTakeTheirMemoryFromOneBudget()
+{
+    const QByteArray bytes = fixture(QStringLiteral("two_frames.gif"));
+    GifMemoryBudget measure;
+    const qint64 oneGif = [&] {
+        const LoadResult<GifFrames> result = decodeGif(bytes, &measure);
+        return measure.held();
+    }();
+    QVERIFY(oneGif >= 2 * 16);
+    QCOMPARE(measure.held(), 0);
+
+    // Room for two of them and a half: the third is refused, and what the first held is
+    // given back with its frames.
+    const GifMemoryBudget budget(GifMemoryBudget::kDefaultPerGif, oneGif * 5 / 2);
+    LoadResult<GifFrames> first = decodeGif(bytes, &budget);
+    const LoadResult<GifFrames> second = decodeGif(bytes, &budget);
+    QVERIFY(first.ok() && second.ok());
+    QCOMPARE(budget.held(), 2 * oneGif);
+    const LoadResult<GifFrames> third = decodeGif(bytes, &budget);
+    QVERIFY(!third.ok());
+    QCOMPARE(third.errorText(),
+             QStringLiteral("This GIF is too large to show.\nWith the GIFs already shown it "
+                            "would pass the 0 MiB that all GIFs may take together."));
+    QCOMPARE(budget.held(), 2 * oneGif);
+    first = LoadResult<GifFrames>::failure({});
+    QCOMPARE(budget.held(), oneGif);
+}
+
+void TestGifDecoder::recordingKeepsWhatEachFrameChanges()
+{
+    // recording.gif: every frame is the whole 8 x 4 screen (see make_fixtures.py).
+    const LoadResult<GifFrames> result = decodeGif(fixture(QStringLiteral("recording.gif")));
+    QVERIFY2(result.ok(), qPrintable(result.errorText()));
+    const GifFrameStore &store = *result.value();
+    const QList<QRect> expected = {
+        QRect(0, 0, 8, 4), // the first frame, whole
+        QRect(1, 1, 2, 2), // a 2 x 2 block
+        QRect(),           // the same picture again
+        QRect(5, 0, 1, 1), // one pixel, the rest transparent
+        QRect(0, 0, 8, 4), // everything changes: it stands alone
+        QRect(0, 0, 4, 4), // the left half
+        QRect(4, 0, 4, 4), // the right half: a screen's worth since the last whole one
+        QRect(0, 0, 8, 4), // so this one-pixel change is kept whole, to start from
+        QRect(0, 0, 1, 1), // one pixel
+    };
+    QList<QRect> rects;
+    QList<bool> standsAlone;
+    qint64 indices = 0;
+    for (qsizetype k = 0; k < store.frameCount(); ++k) {
+        rects.append(store.frame(k).rect);
+        standsAlone.append(store.frame(k).standsAlone);
+        indices += store.frame(k).indices.size();
+    }
+    QCOMPARE(rects, expected);
+    QCOMPARE(standsAlone,
+             (QList<bool>{true, false, false, false, true, false, false, true, false}));
+    QCOMPARE(indices, 32 + 4 + 0 + 1 + 32 + 16 + 16 + 32 + 1);
+
+    // Shown, they are still the whole screens the file holds (colour indices, row by row).
+    const QStringList screens = {
+        "11111111111111111111111111111111", "11111111122111111221111111111111",
+        "11111111122111111221111111111111", "11111311122111111221111111111111",
+        "33333333333333333333333333333333", "22223333222233332222333322223333",
+        "22221111222211112222111122221111", "22221111222211112222111122221110",
+        "02221111222211112222111122221110"};
+    const QRgb palette[] = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+    const QList<QImage> shown = compositeAllFrames(result.value());
+    QCOMPARE(shown.size(), screens.size());
+    for (qsizetype k = 0; k < shown.size(); ++k) {
+        for (int i = 0; i < 32; ++i) {
+            const QRgb want = palette[screens[k][i].digitValue()];
+            QVERIFY2(shown[k].pixel(i % 8, i / 8) == want,
+                     qPrintable(QStringLiteral("frame %1 pixel %2").arg(k).arg(i)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGifDecoder)

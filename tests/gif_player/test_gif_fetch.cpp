@@ -117,11 +117,11 @@ void TestGifFetch::failureCachesNothing_data()
     QTest::newRow("missing asset") << "absent.gif"
                                    << "Unable to load asset: \"absent.gif\".";
     QTest::newRow("truncated") << "truncated.gif"
-                               << "Truncated GIF data.";
+                               << "This GIF file is cut short.\n";
     QTest::newRow("not a GIF") << "not_a_gif.gif"
-                               << "Not a GIF file.";
+                               << "This file is not a GIF picture.";
     QTest::newRow("too large") << "too_large.gif"
-                               << "The GIF is too large to decode";
+                               << "This GIF is too large to show.\n";
 }
 
 void TestGifFetch::failureCachesNothing()

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void redrawOnlyWhenFrameChanges_data();
     void redrawOnlyWhenFrameChanges();
     void secondViewUsesCachedFrames();
+    void failureShowsErrorAndCachesNothing_data();
     void failureShowsErrorAndCachesNothing();
     void listenerFollowsControllerAndLeavesOnDestruction();
     void drawsCurrentFrameScaledToFit_data();
@@ -245,28 +246,49 @@ void TestGifImage::secondViewUsesCachedFrames()
     QCOMPARE(assetReads.loadRelaxed(), 1);
 }
 
+void TestGifImage::failureShowsErrorAndCachesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("errorText");
+    // The first two fail after their first frame was shown while the rest decoded.
+    QTest::newRow("cut inside the second frame")
+        << "truncated.gif"
+        << "This GIF file is cut short.\nIt ends inside frame 2's pixel data.";
+    QTest::newRow("second frame without a colour table")
+        << "no_table_second_frame.gif"
+        << "This GIF file is damaged.\nFrame 2 has no colour table, and the file has none for "
+           "all frames.";
+    QTest::newRow("cut after the screen description")
+        << "cut_after_screen.gif"
+        << "This GIF file is cut short.\nIt ends inside its colour table.";
+}
+
 void TestGifImage::failureShowsErrorAndCachesNothing()
 {
+    QFETCH(QString, file);
+    QFETCH(QString, errorText);
     GifController2 controller(&m_scheduler);
-    const QString asset = freshAsset(QStringLiteral("truncated.gif"));
+    const QString asset = freshAsset(file);
     GifCache cache;
     GifImage image;
     image.setCache(&cache);
     image.setController(&controller);
     image.setSource(asset);
     QSignalSpy completed(&image, &GifImage::fetchCompleted);
-    QTest::ignoreMessage(
-        QtWarningMsg,
-        qPrintable(QStringLiteral("GIF \"%1\" failed to load: Truncated GIF data.").arg(asset)));
+    // The log keeps the text on one line.
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("GIF \"%1\" failed to load: %2")
+                                        .arg(asset, QString(errorText).replace('\n', ' '))));
     complete(&image);
     QVERIFY(waitForFetch(&image));
     QCOMPARE(image.status(), GifImage::Failed);
-    QCOMPARE(image.errorText(), QStringLiteral("Truncated GIF data."));
+    QCOMPARE(image.errorText(), errorText);
     QCOMPARE(completed.count(), 0);
     QVERIFY(controller.frameDuraitons.isEmpty());
     QCOMPARE(cache.size(), 0);
     QCOMPARE(image.implicitWidth(), 50.0);
     QVERIFY(!image.hasPicture());
+    QVERIFY(image.shownPicture().isNull());
 }
 
 void TestGifImage::listenerFollowsControllerAndLeavesOnDestruction()

@@ -72,12 +72,23 @@ write("no_frames.gif", header + b"\x3B")
 # 12000 x 12000 pixels x 2 frames x 4 bytes is about 1.1 GiB of decoded frames.
 write("too_large.gif", gif(12000, 12000, [dict(rect=(0, 0, 2, 1), pixels=[1, 2]),
                                           dict(rect=(0, 0, 2, 1), pixels=[2, 1])]))
-# A screen of 256 MiB at 4 bytes a pixel and frames of 4 x 64 MiB + 1 byte of indices: one
-# byte over the 512 MiB limit. Only the first frame is decoded before the headers of the
-# others refuse the GIF, so each of them carries a single index as its pixel data.
-huge = (0, 0, 8192, 8192)
-write("just_over_limit.gif", gif(8192, 8192, [dict(rect=(0, 0, 1, 1), pixels=[1])]
-                                 + [dict(rect=huge, pixels=[1])] * 4))
+# A screen of 1 MiB at 4 bytes a pixel and one frame of one pixel: one byte over a limit of
+# 1 MiB, which the test sets.
+write("just_over_limit.gif", gif(512, 512, [dict(rect=(0, 0, 1, 1), pixels=[1])]))
+# A few hundred bytes that declare 4096 x 4096 pixels x 8 frames: each frame's pixel data
+# holds two pixels.
+write("claims_huge_frames.gif", gif(4096, 4096, [dict(rect=(0, 0, 4096, 4096), pixels=[1, 2])]
+                                    * 8))
+# Cut right after the screen description, which announces a colour table.
+write("cut_after_screen.gif", two_frames[:13])
+# No colour table for all frames; the first frame brings its own, the second has none.
+no_table = bytearray(b"GIF89a" + struct.pack("<HHBBB", 4, 4, 0x70, 0, 0))
+no_table += b"\x2C" + struct.pack("<HHHHB", 0, 0, 4, 4, 0x81)
+for r, g, b in PALETTE:
+    no_table += bytes([r, g, b])
+no_table += lzw([1] * 16)
+no_table += b"\x2C" + struct.pack("<HHHHB", 0, 0, 4, 4, 0) + lzw([2] * 16) + b"\x3B"
+write("no_table_second_frame.gif", bytes(no_table))
 # Partial frames between frames that stand alone, every disposal, and a frame half outside
 # the screen: random access must composite each frame exactly as playing through does.
 wide = (0, 0, 16, 8)
@@ -88,4 +99,29 @@ write("keyframes.gif", gif(16, 8, [
     dict(rect=wide, pixels=[1 + (x + y) % 3 for y in range(8) for x in range(16)],
          transparent=0),
     dict(rect=(14, 6, 4, 4), pixels=[0, 2, 0, 0, 3, 3, 0, 0] + [1] * 8, transparent=0),
+]))
+# A screen recording as many encoders write one: every frame the whole screen, though
+# little changes. Frames 1-8 change a 2 x 2 block, nothing, one pixel (the rest
+# transparent), everything, two 4 x 4 halves, one pixel once the frames since the last
+# whole screen hold a screen's worth of pixels, and one pixel again.
+def screen(changes, base):
+    pixels = list(base)
+    for (x, y), value in changes.items():
+        pixels[y * 8 + x] = value
+    return pixels
+
+
+s0 = [1] * 32
+s1 = screen({(1, 1): 2, (2, 1): 2, (1, 2): 2, (2, 2): 2}, s0)
+s4 = [3] * 32
+s5 = screen({(x, y): 2 for x in range(4) for y in range(4)}, s4)
+s6 = screen({(x, y): 1 for x in range(4, 8) for y in range(4)}, s5)
+s7 = screen({(7, 3): 0}, s6)
+s8 = screen({(0, 0): 0}, s7)
+whole = (0, 0, 8, 4)
+write("recording.gif", gif(8, 4, [
+    dict(rect=whole, pixels=s0), dict(rect=whole, pixels=s1), dict(rect=whole, pixels=s1),
+    dict(rect=whole, pixels=[0] * 5 + [3] + [0] * 26, transparent=0),
+    dict(rect=whole, pixels=s4), dict(rect=whole, pixels=s5), dict(rect=whole, pixels=s6),
+    dict(rect=whole, pixels=s7), dict(rect=whole, pixels=s8),
 ]))
