@@ -64,7 +64,10 @@ void GifCompositor::draw(qsizetype index)
 {
     const GifStoredFrame &frame = m_frames->frame(index);
     m_index = index;
-    m_underCurrent = frame.disposal == DISPOSE_PREVIOUS ? m_canvas.copy(frame.rect) : QImage();
+    // (An empty rectangle would copy the whole canvas.)
+    m_underCurrent = frame.disposal == DISPOSE_PREVIOUS && !frame.rect.isEmpty()
+                         ? m_canvas.copy(frame.rect)
+                         : QImage();
     if (frame.rect.isEmpty() || m_canvas.isNull())
         return;
     m_changed |= frame.rect;
