@@ -65,6 +65,8 @@ int readFromMemory(GifFileType *gif, GifByteType *buffer, int length)
     return int(count);
 }
 
+} // namespace
+
 void decodeWithGiflibSlurp(benchmark::State &state, const QByteArray &bytes)
 {
     qsizetype frames = 0;
@@ -81,7 +83,21 @@ void decodeWithGiflibSlurp(benchmark::State &state, const QByteArray &bytes)
     state.counters["frames"] = double(frames);
 }
 
-} // namespace
+qint64 giflibRectangleBytes(const QByteArray &bytes)
+{
+    MemorySource source{&bytes, 0};
+    int error = 0;
+    qint64 total = 0;
+    GifFileType *gif = DGifOpen(&source, readFromMemory, &error);
+    if (gif && DGifSlurp(gif) == GIF_OK) {
+        for (int k = 0; k < gif->ImageCount; ++k)
+            total +=
+                qint64(gif->SavedImages[k].ImageDesc.Width) * gif->SavedImages[k].ImageDesc.Height;
+    }
+    if (gif)
+        DGifCloseFile(gif, &error);
+    return total;
+}
 
 void registerDecodeBenchmarks(const QList<BenchGif> &gifs)
 {

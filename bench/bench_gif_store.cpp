@@ -57,9 +57,7 @@ void collectionBytes(benchmark::State &state, const QList<BenchGif> &collection)
             ours += frames->byteCount();
             const QSize screen = frames->screenSize();
             composited += qint64(screen.width()) * screen.height() * 4 * frames->frameCount();
-            for (qsizetype k = 0; k < frames->frameCount(); ++k)
-                rectangles +=
-                    qint64(frames->frame(k).rect.width()) * frames->frame(k).rect.height();
+            rectangles += giflibRectangleBytes(gif.bytes);
             for (const QImage &image : readAllWithQt(gif.bytes))
                 qtCacheAll += image.sizeInBytes();
         }

@@ -8,6 +8,11 @@
 //     960 x 540 GIF, against QMovie caching all frames;
 //   - decode/*: decode of all frames, ours against QImageReader and giflib's DGifSlurp
 //     (decompression into frame rectangles with nothing composited: the floor);
+//   - recording/*: a generated 1920 x 1080 screen recording of 600 whole-screen frames:
+//     decode time and store bytes, against giflib's floor and against the frames' own
+//     rectangles (what the store would hold without keeping only what changes);
+//   - step/*: one frame step of a 4096 x 4096 GIF shown 480 wide, the picture uploaded
+//     whole against reduced to its shown size;
 //   - playback/*: how late frame changes come, the controller against QMovie.
 //
 //   bench_gif [--assets=DIR] [--gifs=DIR] [Google Benchmark flags]
@@ -91,6 +96,7 @@ int main(int argc, char **argv)
         }
     }
     registerDecodeBenchmarks(decoded);
+    registerLargeGifBenchmarks();
     registerPlaybackBenchmarks();
 
     benchmark::Initialize(&argc, argv);

@@ -65,3 +65,43 @@ private:
         return length;
     }
 };
+
+// A screen recording as many encoders write one: every frame is the whole screen (a window
+// with a side bar and lines of a document), although from one frame to the next only the
+// pointer moves and the line being typed grows by a few characters.
+inline QByteArray screenRecording(int width, int height, int frames)
+{
+    SyntheticGif gif;
+    gif.width = width;
+    gif.height = height;
+    gif.frames = frames;
+    gif.loopForever = true;
+    gif.paletteColour = [](int i) {
+        return GifColorType{GifByteType(i), GifByteType(i), GifByteType(qMin(255, i + 16))};
+    };
+    gif.delayCentiseconds = [](int) { return 10; };
+    gif.pixel = [width, height](int x, int y, int f) -> GifPixelType {
+        // The pointer: 12 x 20, moving right and down.
+        const int px = 320 + (f * 3) % qMax(1, width - 340);
+        const int py = 60 + (f * 2) % qMax(1, height - 80);
+        if (x >= px && x < px + 12 && y >= py && y < py + 20 && x - px <= (y - py) / 2 + 1)
+            return 0;
+        if (y < 40)
+            return 60; // title bar
+        if (x < 300)
+            return 200; // side bar
+        // Lines of 24 pixels; line L has been typed fully once the typing has passed it,
+        // the line being typed up to where it stands now.
+        const int line = (y - 40) / 24;
+        const int typedLines = f / 30;
+        const int typedWidth = (f % 30) * 40;
+        const int inLine = (y - 40) % 24;
+        const bool glyph =
+            inLine >= 6 && inLine < 18 && ((x / 3 + inLine / 4) % 5) < 3 && (x / 60) % 7 != 6;
+        const bool typed = line < typedLines || (line == typedLines && x - 320 < typedWidth);
+        if (glyph && x >= 320 && x < width - 40 && typed)
+            return 20;
+        return 250;
+    };
+    return gif.write();
+}
