@@ -15,6 +15,7 @@
 #include "command_line.h"
 #include "fetch_gif.h"
 #include "start_tutorial.h"
+#include "ui_heartbeat.h"
 #include "window_geometry.h"
 
 Q_IMPORT_QML_PLUGIN(TesserinePlugin)
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
     if (commandLine.action() != CommandLine::Action::OpenWindow)
         return commandLine.report();
 
+    UiHeartbeat::startIfRequested(&app);
     QGuiApplication::setWindowIcon(applicationIcon());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
