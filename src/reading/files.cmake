@@ -7,6 +7,7 @@ set(READING_SOURCES
   reading/markdown_formats.h reading/markdown_formats.cpp
   reading/markdown_container_stack.h reading/markdown_container_stack.cpp
   reading/markdown_run_script.h reading/markdown_run_script.cpp
+  reading/markdown_table_columns.h reading/markdown_table_columns.cpp
   reading/markdown_run_builder.h reading/markdown_run_builder.cpp
   reading/markdown_block_writer.h reading/markdown_block_writer.cpp
   reading/markdown_renderer.h reading/markdown_renderer.cpp

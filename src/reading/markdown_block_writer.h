@@ -45,6 +45,8 @@ public:
     std::optional<QTextCharFormat> enterCell();
     void closeTable() { m_run.closeTable(); }
 
+    // The pieces finished so far.
+    size_t pieceCount() const { return m_run.pieceCount(); }
     // Ends the last run and hands over every piece.
     std::vector<MarkdownPiece> finish() { return m_run.finish(); }
 

@@ -13,6 +13,10 @@ namespace
 // than it saves.
 constexpr qsizetype parallelBuildBytes = 256 * 1024;
 
+// A document of more pieces than this shows as many and says that it ends early: more would
+// take the view longer to open than any reader waits, and no one scrolls through them.
+constexpr size_t maxPieces = 200'000;
+
 MarkdownPieceModel::Piece rowOf(const MarkdownPiece &piece)
 {
     MarkdownPieceModel::Piece row;
@@ -59,7 +63,8 @@ RangeBuild buildRange(cmark_node *first, cmark_node *end, qsizetype firstLink,
 {
     RangeBuild range;
     range.rendering = renderMarkdownBlocks(
-        first, end, sheet, firstLink, [&range](const QString &line) { range.logLines << line; });
+        first, end, sheet, firstLink, [&range](const QString &line) { range.logLines << line; },
+        maxPieces);
     range.naturalWidth = naturalWidthOf(range.rendering.pieces, context);
     return range;
 }
@@ -89,6 +94,8 @@ cmark_node *middleRule(cmark_node *root)
 void append(MarkdownBuild &build, RangeBuild &range)
 {
     for (MarkdownPiece &piece : range.rendering.pieces) {
+        if (build.rendering.pieces.size() >= maxPieces)
+            break;
         build.pieces.append(rowOf(piece));
         build.rendering.pieces.push_back(std::move(piece));
     }
@@ -97,7 +104,24 @@ void append(MarkdownBuild &build, RangeBuild &range)
     build.naturalWidth = qMax(build.naturalWidth, range.naturalWidth);
 }
 
+// The document is cut after its first pieces; a last paragraph says so.
+void endEarly(MarkdownBuild &build)
+{
+    const CmarkDocument message(markdownTooLongMessage().toUtf8());
+    MarkdownRendering note =
+        renderMarkdownBlocks(cmark_node_first_child(message.root()), nullptr, build.sheet);
+    for (MarkdownPiece &piece : note.pieces) {
+        build.pieces.append(rowOf(piece));
+        build.rendering.pieces.push_back(std::move(piece));
+    }
+}
+
 } // namespace
+
+QString markdownTooLongMessage()
+{
+    return QStringLiteral("This document is too long to show in full. It ends here.");
+}
 
 MarkdownBuild buildMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet,
                             const MarkdownBuildContext &context)
@@ -125,6 +149,8 @@ MarkdownBuild buildMarkdown(const QString &markdown, const MarkdownStyleSheet &s
         RangeBuild rest = secondHalf.takeResult();
         append(build, rest);
     }
+    if (build.rendering.pieces.size() >= maxPieces)
+        endEarly(build);
     return build;
 }
 

@@ -30,6 +30,9 @@ struct MarkdownBuildContext {
     QString bundleRoot;    // where pictures are read from, to measure them
 };
 
+// The last paragraph of a document too long to show in full, after as much as is shown.
+QString markdownTooLongMessage();
+
 // Builds the document on the calling thread.
 MarkdownBuild buildMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet,
                             const MarkdownBuildContext &context);

@@ -40,7 +40,7 @@ public:
     }
 
     // Renders the top-level blocks from `first` up to `end`.
-    MarkdownRendering run(cmark_node *first, cmark_node *end);
+    MarkdownRendering run(cmark_node *first, cmark_node *end, size_t pieceLimit);
 
 private:
     void enter(cmark_node *node);
@@ -86,9 +86,10 @@ private:
     std::vector<MarkdownPicture> m_deferredPictures;
 };
 
-MarkdownRendering Renderer::run(cmark_node *first, cmark_node *end)
+MarkdownRendering Renderer::run(cmark_node *first, cmark_node *end, size_t pieceLimit)
 {
-    for (cmark_node *block = first; block && block != end; block = cmark_node_next(block)) {
+    for (cmark_node *block = first; block && block != end && m_blocks.pieceCount() < pieceLimit;
+         block = cmark_node_next(block)) {
         for (const CmarkStep &step : CmarkWalk(block)) {
             if (step.entering())
                 enter(step.node);
@@ -404,9 +405,9 @@ void Renderer::popFormat()
 
 MarkdownRendering renderMarkdownBlocks(cmark_node *first, cmark_node *end,
                                        const MarkdownStyleSheet &sheet, qsizetype firstLink,
-                                       const MarkdownLog &log)
+                                       const MarkdownLog &log, size_t pieceLimit)
 {
-    return Renderer(sheet, firstLink, log).run(first, end);
+    return Renderer(sheet, firstLink, log).run(first, end, pieceLimit);
 }
 
 MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleSheet &sheet,

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTextDocument>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -68,7 +69,9 @@ MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleShe
 // last), numbering its links from `firstLink`. Text pieces get their script only. A document
 // rendered in ranges that each start at a top-level rule, where a run of text ends anyway, gives
 // the same pieces and links as the document rendered whole, when each range numbers its links from
-// the count of links before it (countMarkdownLinks).
+// the count of links before it (countMarkdownLinks). Rendering stops after the top-level block
+// that brings the pieces to `pieceLimit`.
 MarkdownRendering renderMarkdownBlocks(cmark_node *first, cmark_node *end,
                                        const MarkdownStyleSheet &sheet, qsizetype firstLink = 0,
-                                       const MarkdownLog &log = {});
+                                       const MarkdownLog &log = {},
+                                       size_t pieceLimit = std::numeric_limits<size_t>::max());

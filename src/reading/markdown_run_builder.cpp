@@ -6,7 +6,15 @@ namespace
 // A run of text longer than this is continued in a new run at the next block: the view's
 // text items build their scene in time that grows faster than their length.
 constexpr int runSplitCharacters = 16 * 1024;
+// A block still growing past this is continued in a new run at its next blank.
+constexpr int runBlockCharacters = 64 * 1024;
 constexpr int longestWrappedWord = 1000;
+// The most characters of one word a run holds: laying out a word wrapped anywhere still
+// costs more than its length, and the rest goes on in the next run.
+constexpr int wordCharactersPerRun = 4 * 1024;
+// A table of more cells than this is drawn in groups of rows of about this many cells,
+// each group a run of its own.
+constexpr int cellsPerTableGroup = 200;
 
 // Whether `c` ends a word for line breaking: a blank, or CJK text, which breaks between
 // any two characters.
@@ -31,7 +39,8 @@ void MarkdownRunBuilder::startRun()
     m_gapPending = false;
     m_breakAnywhere = false;
     m_wordLength = 0;
-    m_reopenPending = !m_openQuoteBoxes.empty();
+    m_blockStep.reset();
+    m_reopenPending = !m_openBoxes.empty();
 }
 
 void MarkdownRunBuilder::record(MarkdownRunScript::Step step)
@@ -105,7 +114,7 @@ void MarkdownRunBuilder::prepare()
     if (!m_reopenPending)
         return;
     m_reopenPending = false;
-    for (const QTextTableFormat &format : m_openQuoteBoxes) {
+    for (const QTextTableFormat &format : m_openBoxes) {
         if (!m_blockFresh)
             record({MarkdownRunScript::Kind::BreakBlock});
         record({MarkdownRunScript::Kind::InsertBox, {}, format});
@@ -117,6 +126,9 @@ void MarkdownRunBuilder::beginBlock(const QTextBlockFormat &blockFormat,
                                     const QTextCharFormat &charFormat)
 {
     prepare();
+    m_blockStep = m_script->size();
+    m_blockFormat = blockFormat;
+    m_blockCharFormat = charFormat;
     record({m_blockFresh ? MarkdownRunScript::Kind::SetBlock : MarkdownRunScript::Kind::InsertBlock,
             {},
             blockFormat,
@@ -125,14 +137,54 @@ void MarkdownRunBuilder::beginBlock(const QTextBlockFormat &blockFormat,
     m_wordLength = 0;
 }
 
+// Outside tables the text is cut where a run would hold too long a word, or where a block
+// has grown too long and a blank allows a cut; table runs are bounded by their groups.
 void MarkdownRunBuilder::insertText(const QString &text, const QTextCharFormat &format)
 {
-    for (QChar c : text) {
-        m_wordLength = breaksWord(c) ? 0 : m_wordLength + 1;
+    if (inTable() && m_table->columnWidths)
+        m_table->columnWidths->addText(text, format);
+    const bool mayCut = !inTable() && m_blockStep;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool blank = breaksWord(text.at(i));
+        if (mayCut && !blank && m_wordLength >= wordCharactersPerRun) {
+            recordText(text.mid(start, i - start), format);
+            continueBlockInNewRun();
+            start = i;
+        }
+        m_wordLength = blank ? 0 : m_wordLength + 1;
         if (m_wordLength > longestWrappedWord)
             m_breakAnywhere = true;
+        if (mayCut && blank && i + 1 < text.size() &&
+            m_characters + (i + 1 - start) >= runBlockCharacters) {
+            recordText(text.mid(start, i + 1 - start), format);
+            continueBlockInNewRun();
+            start = i + 1;
+        }
     }
-    record({MarkdownRunScript::Kind::InsertText, text, {}, format});
+    recordText(start == 0 ? text : text.mid(start), format);
+}
+
+void MarkdownRunBuilder::recordText(const QString &text, const QTextCharFormat &format)
+{
+    if (!text.isEmpty())
+        record({MarkdownRunScript::Kind::InsertText, text, {}, format});
+}
+
+// The block's part in this run keeps no space below it, the part in the next no space above
+// it and no hanging marker, so that the two parts read as one block.
+void MarkdownRunBuilder::continueBlockInNewRun()
+{
+    QTextBlockFormat ended = m_blockFormat;
+    ended.setBottomMargin(0);
+    m_script->step(*m_blockStep).format = ended;
+    QTextBlockFormat continued = m_blockFormat;
+    continued.setTopMargin(0);
+    continued.setTextIndent(0);
+    const QTextCharFormat charFormat = m_blockCharFormat;
+    finishRun();
+    startRun();
+    beginBlock(continued, charFormat);
 }
 
 // Boxes are one-cell tables with a background. The text engine paints a table's margins
@@ -152,11 +204,18 @@ void MarkdownRunBuilder::openBox(const QTextTableFormat &format)
     record({MarkdownRunScript::Kind::InsertBox, {}, format});
     m_blockFresh = true;
     m_gapPending = false;
+    m_openBoxes.push_back(format);
 }
 
 void MarkdownRunBuilder::closeBox()
 {
-    prepare();
+    if (m_openBoxes.empty())
+        return;
+    m_openBoxes.pop_back();
+    if (m_reopenPending) {
+        m_reopenPending = !m_openBoxes.empty(); // never drawn in this run: nothing to close
+        return;
+    }
     if (m_blockFresh)
         record({MarkdownRunScript::Kind::CollapseBlock});
     record({MarkdownRunScript::Kind::LeaveBox});
@@ -167,16 +226,13 @@ void MarkdownRunBuilder::closeBox()
 void MarkdownRunBuilder::openQuoteBox(const QTextTableFormat &format)
 {
     openBox(format);
-    m_openQuoteBoxes.push_back(format);
+    ++m_openQuoteBoxes;
 }
 
 void MarkdownRunBuilder::closeQuoteBox()
 {
-    m_openQuoteBoxes.pop_back();
-    if (m_reopenPending)
-        m_reopenPending = !m_openQuoteBoxes.empty(); // never drawn: nothing to close
-    else
-        closeBox();
+    --m_openQuoteBoxes;
+    closeBox();
 }
 
 void MarkdownRunBuilder::openTable(int rows, int columns, const QTextTableFormat &format)
@@ -184,17 +240,57 @@ void MarkdownRunBuilder::openTable(int rows, int columns, const QTextTableFormat
     prepare();
     if (!m_blockFresh)
         record({MarkdownRunScript::Kind::BreakBlock});
-    record({MarkdownRunScript::Kind::OpenTable, {}, format, {}, rows, columns});
-    m_tableRows = rows;
-    m_tableColumns = columns;
+    Table &table = m_table.emplace();
+    table.format = format;
+    table.rows = rows;
+    table.columns = columns;
+    table.groupRows = rows;
+    if (qint64(rows) * columns > cellsPerTableGroup) {
+        table.groupRows = qMax(1, cellsPerTableGroup / columns);
+        table.columnWidths.emplace(columns);
+    }
+    openTableGroup(0);
+}
+
+// A group after the first goes on the last without a gap: the empty line the text engine
+// keeps before a table is collapsed, and the groups have no margin between them.
+void MarkdownRunBuilder::openTableGroup(int firstRow)
+{
+    Table &table = *m_table;
+    QTextTableFormat format = table.format;
+    if (firstRow > 0) {
+        record({MarkdownRunScript::Kind::CollapseBlock});
+        format.setTopMargin(0);
+    }
+    const int rows = qMin(table.groupRows, table.rows - firstRow);
+    if (firstRow + rows < table.rows)
+        format.setBottomMargin(0);
+    table.firstRow = firstRow;
+    table.groups.emplace_back(m_script, m_script->size());
+    record({MarkdownRunScript::Kind::OpenTable, {}, format, {}, rows, table.columns});
 }
 
 bool MarkdownRunBuilder::enterCell(int row, int column, const QTextBlockFormat &blockFormat,
                                    const QTextCharFormat &charFormat)
 {
-    if (!inTable() || row >= m_tableRows || column >= m_tableColumns)
+    if (!inTable() || row < 0 || row >= m_table->rows || column >= m_table->columns)
         return false;
-    record({MarkdownRunScript::Kind::EnterCell, {}, blockFormat, charFormat, row, column});
+    if (row >= m_table->firstRow + m_table->groupRows) {
+        record({MarkdownRunScript::Kind::CloseTable});
+        m_blockFresh = true;
+        finishRun();
+        startRun();
+        prepare();
+        openTableGroup(row - row % m_table->groupRows);
+    }
+    if (m_table->columnWidths)
+        m_table->columnWidths->enterCell(column);
+    record({MarkdownRunScript::Kind::EnterCell,
+            {},
+            blockFormat,
+            charFormat,
+            row - m_table->firstRow,
+            column});
     m_blockFresh = false;
     m_wordLength = 0;
     return true;
@@ -206,6 +302,14 @@ void MarkdownRunBuilder::closeTable()
         return;
     record({MarkdownRunScript::Kind::CloseTable});
     m_blockFresh = true;
-    m_tableRows = 0;
-    m_tableColumns = 0;
+    if (m_table->columnWidths) {
+        const QList<QTextLength> widths =
+            m_table->columnWidths->widths(m_table->format.cellPadding(), m_table->format.border());
+        for (auto &[script, step] : m_table->groups) {
+            QTextTableFormat format = script->step(step).format.toTableFormat();
+            format.setColumnWidthConstraints(widths);
+            script->step(step).format = format;
+        }
+    }
+    m_table.reset();
 }

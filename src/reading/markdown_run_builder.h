@@ -2,8 +2,10 @@
 
 #include "markdown_renderer.h"
 #include "markdown_run_script.h"
+#include "markdown_table_columns.h"
 
 #include <QTextTableFormat>
+#include <optional>
 #include <utility>
 
 // Lays the document's column out as pieces. Blocks fill the current run of rich text; the
@@ -23,6 +25,7 @@ public:
     void addPiece(MarkdownPiece::Kind kind, const MarkdownPicture &picture = {});
     // Ends the last run and hands over every piece.
     std::vector<MarkdownPiece> finish();
+    size_t pieceCount() const { return m_pieces.size(); }
 
     // Gives the fresh block the formats, or starts a new block with them.
     void beginBlock(const QTextBlockFormat &blockFormat, const QTextCharFormat &charFormat);
@@ -35,13 +38,13 @@ public:
 
     void openBox(const QTextTableFormat &format);
     void closeBox();
-    int openQuoteBoxCount() const { return int(m_openQuoteBoxes.size()); }
+    int openQuoteBoxCount() const { return m_openQuoteBoxes; }
     // A quote box is drawn again at the head of every run that starts while it is open.
     void openQuoteBox(const QTextTableFormat &format);
     void closeQuoteBox();
 
     void openTable(int rows, int columns, const QTextTableFormat &format);
-    bool inTable() const { return m_tableRows > 0; }
+    bool inTable() const { return m_table.has_value(); }
     // Moves into the cell and gives its block the formats; false when there is no such cell.
     bool enterCell(int row, int column, const QTextBlockFormat &blockFormat,
                    const QTextCharFormat &charFormat);
@@ -53,6 +56,22 @@ private:
     void record(MarkdownRunScript::Step step);
     // Draws the quote boxes carried over from the last run, unless this run has already.
     void prepare();
+    // Ends the run inside the current block, which goes on at the head of the next run.
+    void continueBlockInNewRun();
+    void recordText(const QString &text, const QTextCharFormat &format);
+    void openTableGroup(int firstRow);
+
+    // The table being filled, and the group of its rows in the current run.
+    struct Table {
+        QTextTableFormat format;
+        int rows = 0;
+        int columns = 0;
+        int groupRows = 0; // rows per group; all of them when the table is drawn whole
+        int firstRow = 0;  // of the current group
+        // Where each group's table is recorded, to give it the column widths at the end.
+        std::vector<std::pair<std::shared_ptr<MarkdownRunScript>, size_t>> groups;
+        std::optional<MarkdownTableColumns> columnWidths; // only for a table drawn in groups
+    };
 
     const qreal m_blockSpacing;
     std::vector<MarkdownPiece> m_pieces;
@@ -65,7 +84,11 @@ private:
     bool m_gapPending = false;
     bool m_breakAnywhere = false; // the run holds a word too long to wrap at its ends
     int m_wordLength = 0;
-    std::vector<QTextTableFormat> m_openQuoteBoxes;
-    int m_tableRows = 0; // the open table's size; 0 when no table is open
-    int m_tableColumns = 0;
+    // The block being filled, to continue it in the next run: its formats and its step.
+    QTextBlockFormat m_blockFormat;
+    QTextCharFormat m_blockCharFormat;
+    std::optional<size_t> m_blockStep;
+    std::vector<QTextTableFormat> m_openBoxes; // quote and code boxes, outermost first
+    int m_openQuoteBoxes = 0;
+    std::optional<Table> m_table;
 };

@@ -41,6 +41,9 @@ public:
 
     void add(Step step) { m_steps.push_back(std::move(step)); }
     const std::vector<Step> &steps() const { return m_steps; }
+    // A step already recorded, for a format that is known only later.
+    Step &step(size_t index) { return m_steps[index]; }
+    size_t size() const { return m_steps.size(); }
 
     // A document without margin or undo history, filled by the steps in order.
     std::unique_ptr<QTextDocument> makeDocument() const;

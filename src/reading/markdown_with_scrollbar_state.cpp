@@ -3,6 +3,7 @@
 #include "asset_bundle.h"
 #include "logservice.h"
 #include "markdown_disposal.h"
+#include "reading_log.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -145,6 +146,7 @@ void MarkdownWithScrollbarState::apply(MarkdownBuild &build)
     setWidths(build.naturalWidth, sameSource ? m_gifCardWidth : 0);
     if (loading() != wasLoading)
         Q_EMIT loadingChanged();
+    qCDebug(readingLog, "document shown, pieces: %lld", qlonglong(build.pieces.size()));
     Q_EMIT built();
 }
 

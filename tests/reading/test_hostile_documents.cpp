@@ -1,0 +1,216 @@
+#include "asset_bundle.h"
+#include "markdown_build.h"
+#include "markdown_with_scrollbar_state.h"
+
+#include "item_search.h"
+#include "qml_errors.h"
+#include <QAbstractTextDocumentLayout>
+#include <QLoggingCategory>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QTimer>
+
+namespace
+{
+
+const QString grip = QStringLiteral("assets/tutorials/01-lines/grip.png"); // 400 × 300
+
+QString table(int rows, int columns, const std::function<QString(int, int)> &cell)
+{
+    QString markdown;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column)
+            markdown += QLatin1Char('|') + cell(row, column);
+        markdown += QStringLiteral("|\n");
+        if (row == 0)
+            markdown += QStringLiteral("|---").repeated(columns) + QStringLiteral("|\n");
+    }
+    return markdown;
+}
+
+// Each group's table, from the documents of a build's text pieces.
+struct TableGroup {
+    std::unique_ptr<QTextDocument> document;
+    QTextTable *table = nullptr;
+};
+
+std::vector<TableGroup> tableGroups(const MarkdownBuild &build)
+{
+    std::vector<TableGroup> groups;
+    for (const MarkdownPiece &piece : build.rendering.pieces) {
+        TableGroup group{piece.script->makeDocument()};
+        for (QTextFrame *frame : group.document->rootFrame()->childFrames())
+            group.table = group.table ? group.table : qobject_cast<QTextTable *>(frame);
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+// Where the columns of a laid-out table start, from the blocks of its first row.
+QList<qreal> columnEdges(TableGroup &group, qreal width)
+{
+    group.document->setTextWidth(width);
+    QList<qreal> edges;
+    for (int column = 0; column < group.table->columns(); ++column) {
+        const QTextBlock block = group.table->cellAt(0, column).firstCursorPosition().block();
+        edges << group.document->documentLayout()->blockBoundingRect(block).left();
+    }
+    return edges;
+}
+
+} // namespace
+
+// Documents far beyond any tutorial open without holding up the UI thread: they are built on
+// a worker, shown a few pieces at a time, and cut into pieces small enough to lay out at once.
+class TestHostileDocuments : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AssetBundle> m_bundle;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // A line per picture would only slow the test down.
+        QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));
+        m_bundle.reset(new AssetBundle(QStringLiteral(TESSERINE_SOURCE_DIR)));
+        AssetBundle::setInstance(m_bundle.get());
+    }
+    void cleanupTestCase() { AssetBundle::setInstance(nullptr); }
+    void init() { failOnQmlErrors(); }
+    void opensAndScrollsToTheEnd_data();
+    void opensAndScrollsToTheEnd();
+    void tableGroupsShareTheirColumns();
+    void shortTableStaysOneTable();
+};
+
+void TestHostileDocuments::opensAndScrollsToTheEnd_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<int>("pieces");       // at least
+    QTest::addColumn<QString>("lastText"); // the last text piece's text starts so
+    QTest::newRow("300 × 300 table") << table(300, 300, [](int row, int column) {
+        return QStringLiteral("%1.%2").arg(row).arg(column);
+    }) << 300 << QStringLiteral("299.0");
+    QTest::newRow("20 000 pictures")
+        << QStringLiteral("![](%1)\n\n").arg(grip).repeated(20'000) + QStringLiteral("The end.")
+        << 20'001 << QStringLiteral("The end.");
+    QTest::newRow("a word of 300 000 characters")
+        << QStringLiteral("# Word\n\n") + QString(300'000, QLatin1Char('w')) << 70
+        << QStringLiteral("www");
+    QTest::newRow("10 000 nested quotes")
+        << QStringLiteral("> ").repeated(10'000) + QStringLiteral("deep") << 1
+        << QStringLiteral("deep");
+    QTest::newRow("more pieces than are shown")
+        << QStringLiteral("Rules\n\n") + QStringLiteral("***\n\n").repeated(200'010) << 200'001
+        << markdownTooLongMessage();
+}
+
+// The UI thread keeps turning while the document is built, the view shows its first pieces,
+// and at the end its last: a hostile document's last part, or the note that it ends early.
+void TestHostileDocuments::opensAndScrollsToTheEnd()
+{
+    QFETCH(QString, markdown);
+    QFETCH(int, pieces);
+    QFETCH(QString, lastText);
+
+    int ticks = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(1);
+    connect(&heartbeat, &QTimer::timeout, this, [&ticks] { ++ticks; });
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({{QStringLiteral("markdown"), markdown}});
+    engine.loadData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Tesserine
+        ApplicationWindow {
+            id: window
+            property string markdown
+            width: 800; height: 600; visible: true
+            MarkdownWithScrollbar { anchors.fill: parent; markdownText: window.markdown }
+        })");
+    QCOMPARE(engine.rootObjects().size(), 1);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    auto *state = window->findChild<MarkdownWithScrollbarState *>();
+    QVERIFY(state);
+    heartbeat.start();
+    QVERIFY(state->loading());
+    QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 120'000);
+    QVERIFY2(ticks >= 2, "the event loop stopped while the document was built");
+    QVERIFY(state->pieces()->rowCount() >= pieces);
+
+    QQuickItem *frame = findItem(window->contentItem(), QStringLiteral("documentFrame"));
+    QVERIFY(frame);
+    QTRY_VERIFY(!findItemsOfClass(frame, "QQuickTextEdit", {}, false).isEmpty() ||
+                !findItemsOfClass(frame, "QQuickImage", {}, false).isEmpty());
+    QVERIFY(QMetaObject::invokeMethod(frame, "positionViewAtEnd"));
+    const auto lastBuiltText = [frame] {
+        QList<QQuickItem *> texts = findItemsOfClass(frame, "QQuickTextEdit", {}, false);
+        std::sort(texts.begin(), texts.end(), [frame](QQuickItem *a, QQuickItem *b) {
+            return a->mapToItem(frame, {}).y() < b->mapToItem(frame, {}).y();
+        });
+        return texts.isEmpty() ? QString()
+                               : texts.constLast()
+                                     ->property("textDocument")
+                                     .value<QQuickTextDocument *>()
+                                     ->textDocument()
+                                     ->toPlainText()
+                                     .trimmed();
+    };
+    QTRY_VERIFY2(lastBuiltText().startsWith(lastText), qPrintable(lastBuiltText().left(80)));
+}
+
+// A table drawn in groups of rows draws the same columns in every group, though each group's
+// cells differ in length, so that it reads as one table; the header row heads the first.
+void TestHostileDocuments::tableGroupsShareTheirColumns()
+{
+    const QString markdown = table(201, 4, [](int row, int column) {
+        if (row == 0)
+            return QStringLiteral("Head %1").arg(column);
+        return column == 1 && row > 150 ? QStringLiteral("a much longer cell in a late row")
+                                        : QStringLiteral("c%1").arg(row);
+    });
+    const MarkdownBuild build =
+        buildMarkdown(markdown, createMarkdownStyleSheet({}), {1280, QString()});
+    std::vector<TableGroup> groups = tableGroups(build);
+    QVERIFY(groups.size() > 2);
+    int rows = 0;
+    for (TableGroup &group : groups) {
+        QVERIFY(group.table);
+        rows += group.table->rows();
+        QCOMPARE(columnEdges(group, 700), columnEdges(groups.front(), 700));
+    }
+    QCOMPARE(rows, 201);
+    QCOMPARE(groups.front().table->cellAt(0, 0).firstCursorPosition().block().text(),
+             QStringLiteral("Head 0"));
+    QVERIFY(groups.front().table->cellAt(0, 0).firstCursorPosition().charFormat().fontWeight() ==
+            QFont::Bold);
+    QCOMPARE(groups[1].table->cellAt(0, 0).firstCursorPosition().block().text(),
+             QStringLiteral("c%1").arg(groups.front().table->rows()));
+}
+
+// The tables of a tutorial are drawn whole, sized by the text engine from their cells.
+void TestHostileDocuments::shortTableStaysOneTable()
+{
+    const MarkdownBuild build = buildMarkdown(
+        table(10, 4,
+              [](int row, int column) { return QStringLiteral("r%1 c%2").arg(row).arg(column); }),
+        createMarkdownStyleSheet({}), {1280, QString()});
+    std::vector<TableGroup> groups = tableGroups(build);
+    QCOMPARE(groups.size(), size_t(1));
+    QVERIFY(groups.front().table);
+    QCOMPARE(groups.front().table->rows(), 10);
+    QVERIFY(groups.front().table->format().columnWidthConstraints().isEmpty());
+}
+
+QTEST_MAIN(TestHostileDocuments)
+#include "test_hostile_documents.moc"
