@@ -5,7 +5,7 @@
 
 #include <QQmlEngine>
 #include <QStringDecoder>
-#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 AssetBundle::AssetBundle(const QString &root, QObject *parent) : QObject(parent), m_root(root)
 {
@@ -33,7 +33,12 @@ LoadResult<QByteArray> AssetBundle::read(const QString &assetPath) const
 
 LoadResult<QString> AssetBundle::readText(const QString &assetPath) const
 {
-    const LoadResult<QByteArray> bytes = read(assetPath);
+    return readTextIn(m_root, assetPath);
+}
+
+LoadResult<QString> AssetBundle::readTextIn(const QString &root, const QString &assetPath)
+{
+    const LoadResult<QByteArray> bytes = readBundleFile(root, assetPath);
     if (!bytes.ok())
         return LoadResult<QString>::failure(bytes.errorText());
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -52,8 +57,10 @@ PendingResult *AssetBundle::loadText(const QString &assetPath)
 
     auto *result = new PendingResult(this);
     m_textCache.insert(assetPath, result);
-    QTimer::singleShot(0, result, [this, result, assetPath] {
-        const LoadResult<QString> text = readText(assetPath);
+    // Read and decoded on a worker: a long document would hold up the window for as long.
+    QtConcurrent::run([root = m_root, assetPath] {
+        return readTextIn(root, assetPath);
+    }).then(result, [result](const LoadResult<QString> &text) {
         if (text.ok())
             result->succeed(text.value());
         else

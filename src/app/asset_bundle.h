@@ -43,9 +43,11 @@ public:
     LoadResult<QByteArray> read(const QString &assetPath) const;
     // The whole asset as UTF-8 text.
     LoadResult<QString> readText(const QString &assetPath) const;
+    // The same for the bundle at `root`. Thread-safe.
+    static LoadResult<QString> readTextIn(const QString &root, const QString &assetPath);
 
-    // The asset as UTF-8 text, read on a later turn of the event loop. Cached per path for
-    // the rest of the run: a second request for the same path gets the same result.
+    // The asset as UTF-8 text, read on a worker thread and handed over on this one. Cached per path
+    // for the rest of the run: a second request for the same path gets the same result.
     Q_INVOKABLE PendingResult *loadText(const QString &assetPath);
 
     // A URL for Image sources: "qrc:/assets/..." or a file URL; empty outside the bundle.
