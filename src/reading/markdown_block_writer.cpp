@@ -8,6 +8,9 @@ namespace
 // Quotes nested deeper than this are still parsed and shown, but drawn in the deepest box:
 // deeper boxes would only push the text off the page, and the text layout recurses per box.
 constexpr int maxQuoteBoxes = 8;
+// Columns past this are not drawn: the page never scrolls sideways, so they would lie past
+// the right edge of any window, and each cell costs layout time whether seen or not.
+constexpr int maxTableColumns = 64;
 
 } // namespace
 
@@ -163,7 +166,7 @@ void MarkdownBlockWriter::openTable(int rows, int columns, std::vector<uint8_t> 
     QTextTableFormat format = tableFormat(m_sheet);
     if (m_run.takeGap())
         format.setTopMargin(m_sheet.blockSpacing);
-    m_run.openTable(rows, columns, indented(format));
+    m_run.openTable(rows, qMin(columns, maxTableColumns), indented(format));
     m_row = -1;
 }
 

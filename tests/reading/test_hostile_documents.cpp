@@ -97,7 +97,7 @@ void TestHostileDocuments::opensAndScrollsToTheEnd_data()
     QTest::addColumn<QString>("lastText"); // the last text piece's text starts so
     QTest::newRow("300 × 300 table") << table(300, 300, [](int row, int column) {
         return QStringLiteral("%1.%2").arg(row).arg(column);
-    }) << 300 << QStringLiteral("299.0");
+    }) << 100 << QStringLiteral("297.0"); // groups of three rows of the 64 columns drawn
     QTest::newRow("20 000 pictures")
         << QStringLiteral("![](%1)\n\n").arg(grip).repeated(20'000) + QStringLiteral("The end.")
         << 20'001 << QStringLiteral("The end.");
