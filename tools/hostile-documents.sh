@@ -6,8 +6,10 @@
 # the longest stall while the document loads and while it is scrolled.
 # Usage: tools/hostile-documents.sh [NAME...]   (default: every document of
 #        tools/hostile_markdown.py, and an ordinary tutorial for comparison)
-# Prints per document: seconds from start until it is shown, then the longest stall and the
-# number of stalls over 100 ms, while loading and while scrolling.
+# Prints per document: seconds from the click that opens it until it is shown, then the
+# longest stall and the number of stalls over 100 ms while it loads (until a second after it
+# is shown) and while it is scrolled.
+# HOSTILE_REUSE=1 measures the copy built by the last run again, without copying or building.
 # SCREENSHOTS=DIR keeps a screenshot of each after the paging and at the end.
 # Needs python3, xvfb-run and xdotool (tools/install-deps.sh).
 set -euo pipefail
@@ -17,6 +19,9 @@ copy="$work/repo"
 app="$copy/build/release/src/tesserine"
 timeout_s="${SHOW_TIMEOUT:-60}"
 
+if [ "${HOSTILE_IN_XVFB:-}" != 1 ] && [ "${HOSTILE_REUSE:-}" = 1 ]; then
+  exec env HOSTILE_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0"
+fi
 if [ "${HOSTILE_IN_XVFB:-}" != 1 ]; then
   mkdir -p "$work"
   rm -rf "$work/docs"
@@ -45,35 +50,65 @@ if [ "${HOSTILE_IN_XVFB:-}" != 1 ]; then
   exec env HOSTILE_IN_XVFB=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0"
 fi
 
-# Figures from the app's standard error: the process time of a line, and the heartbeat's.
-shown_at() { awk '/document shown/ { print $1; exit }' "$1"; }
+# The app starts on a tutorial that keeps its document, and each document is opened from the
+# drawer, so that the start-up's own stalls are not counted. Positions in the 1280 x 800
+# window: the page's menu button, the drawer's first entry and the distance between entries.
+menu_x="${MENU_X:-71}" menu_y="${MENU_Y:-24}"
+drawer_x="${DRAWER_X:-120}" drawer_first_y="${DRAWER_FIRST_Y:-24}" drawer_step="${DRAWER_STEP:-50}"
+start_on="$(wc -l < "$work/plan")" # the first tutorial that keeps its document
+now() { date +%H:%M:%S.%3N; }
+seconds() { awk -F: '{ print $1 * 3600 + $2 * 60 + $3 }' <<< "$1"; }
+# The nth heartbeat report of a log: "longest ms / stalls".
 heartbeat() { grep 'heartbeat:' "$1" | sed -n "${2}p" | \
   sed -E 's/.*longest gap ([0-9]+) ms, ([0-9]+) gaps.*/\1 ms \/ \2/'; }
+shown_count() { grep -c 'document shown' "$1" || true; }
+wait_shown() { # LOG COUNT: until the log has COUNT documents shown, or the time is up
+  for ((tenth = 0; tenth < timeout_s * 10; tenth++)); do
+    if [ "$(shown_count "$1")" -ge "$2" ] || ! kill -0 "$pid" 2>/dev/null; then return; fi
+    sleep 0.1
+  done
+}
+x() { xdotool "$@" 2>/dev/null || true; }
 
-printf '%-16s %10s %18s %18s\n' document "shown (s)" "load stall / >100" "scroll stall / >100"
+printf '%-16s %10s %20s %20s\n' document "shown (s)" "load: stall / >100" "scroll: stall / >100"
 while read -r number name; do
   log="$work/$name.log"
   TESSERINE_HEARTBEAT=1 QT_LOGGING_RULES="tesserine.reading.debug=true" \
-    QT_MESSAGE_PATTERN="%{time process} %{message}" "$app" "$number" > /dev/null 2> "$log" &
+    QT_MESSAGE_PATTERN="%{time hh:mm:ss.zzz} %{message}" "$app" "$start_on" > /dev/null 2> "$log" &
   pid=$!
-  for ((tenth = 0; tenth < timeout_s * 10; tenth++)); do
-    if grep -q 'document shown' "$log" || ! kill -0 "$pid" 2>/dev/null; then break; fi
-    sleep 0.1
-  done
+  wait_shown "$log" 1
+  window="$(xdotool search --sync --onlyvisible --pid "$pid" | tail -1)"
+  x windowmove "$window" 0 0 windowsize --sync "$window" 1280 800
+  x windowfocus --sync "$window"
+  sleep 3
+  kill -USR1 "$pid" # the start-up's report; counting starts afresh
+  sleep 0.5
+  x mousemove --sync "$menu_x" "$menu_y" click 1
+  sleep 1
+  x mousemove --sync "$drawer_x" $(( drawer_first_y + (number - 1) * drawer_step ))
+  before="$(shown_count "$log")"
+  opened="$(now)"
+  x click 1
+  wait_shown "$log" $(( before + 1 ))
+  shown="$(grep 'document shown' "$log" | sed -n "$(( before + 1 ))p" | cut -d' ' -f1)"
   sleep 1 # the first pieces are laid out
   kill -USR1 "$pid" 2>/dev/null || true
-  window="$(xdotool search --sync --pid "$pid" | tail -1)"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
   # Page Down a few screens, then to the end, as a reader would, and back to the top.
-  for _ in $(seq 10); do xdotool key --window "$window" Next; sleep 0.2; done
+  for _ in $(seq 10); do x key --window "$window" Next; sleep 0.2; done
   if [ -n "${SCREENSHOTS:-}" ]; then import -window root "$SCREENSHOTS/$name-page.png"; fi
-  xdotool key --window "$window" End; sleep 3
+  x key --window "$window" End; sleep 3
   if [ -n "${SCREENSHOTS:-}" ]; then import -window root "$SCREENSHOTS/$name-end.png"; fi
-  xdotool key --window "$window" Home; sleep 2
-  xdotool key --window "$window" ctrl+q
+  x key --window "$window" Home; sleep 2
+  x key --window "$window" ctrl+q
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  printf '%-16s %10s %18s %18s\n' "$name" "$(shown_at "$log")" "$(heartbeat "$log" 1)" \
-    "$(heartbeat "$log" 2)"
+  if [ -n "$shown" ]; then
+    shown="$(awk -v a="$(seconds "$opened")" -v b="$(seconds "$shown")" \
+      'BEGIN { printf "%.2f", b - a }')"
+  else
+    shown="not shown"
+  fi
+  printf '%-16s %10s %20s %20s\n' "$name" "$shown" "$(heartbeat "$log" 2)" \
+    "$(heartbeat "$log" 3)"
 done < "$work/plan"
