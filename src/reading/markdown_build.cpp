@@ -14,8 +14,9 @@ namespace
 constexpr qsizetype parallelBuildBytes = 256 * 1024;
 
 // A document of more pieces than this shows as many and says that it ends early: more would
-// take the view longer to open than any reader waits, and no one scrolls through them.
-constexpr size_t maxPieces = 200'000;
+// take the view longer to open than any reader waits, and going back to the top from the end
+// of one takes the list view longer the more pieces it has.
+constexpr size_t maxPieces = 100'000;
 
 MarkdownPieceModel::Piece rowOf(const MarkdownPiece &piece)
 {
@@ -64,7 +65,7 @@ RangeBuild buildRange(cmark_node *first, cmark_node *end, qsizetype firstLink,
     RangeBuild range;
     range.rendering = renderMarkdownBlocks(
         first, end, sheet, firstLink, [&range](const QString &line) { range.logLines << line; },
-        maxPieces);
+        maxPieces + 1);
     range.naturalWidth = naturalWidthOf(range.rendering.pieces, context);
     return range;
 }
@@ -94,7 +95,7 @@ cmark_node *middleRule(cmark_node *root)
 void append(MarkdownBuild &build, RangeBuild &range)
 {
     for (MarkdownPiece &piece : range.rendering.pieces) {
-        if (build.rendering.pieces.size() >= maxPieces)
+        if (build.rendering.pieces.size() > maxPieces)
             break;
         build.pieces.append(rowOf(piece));
         build.rendering.pieces.push_back(std::move(piece));
@@ -107,6 +108,8 @@ void append(MarkdownBuild &build, RangeBuild &range)
 // The document is cut after its first pieces; a last paragraph says so.
 void endEarly(MarkdownBuild &build)
 {
+    build.rendering.pieces.resize(maxPieces);
+    build.pieces.resize(qsizetype(maxPieces));
     const CmarkDocument message(markdownTooLongMessage().toUtf8());
     MarkdownRendering note =
         renderMarkdownBlocks(cmark_node_first_child(message.root()), nullptr, build.sheet);
@@ -149,7 +152,7 @@ MarkdownBuild buildMarkdown(const QString &markdown, const MarkdownStyleSheet &s
         RangeBuild rest = secondHalf.takeResult();
         append(build, rest);
     }
-    if (build.rendering.pieces.size() >= maxPieces)
+    if (build.rendering.pieces.size() > maxPieces)
         endEarly(build);
     return build;
 }

@@ -108,7 +108,7 @@ void TestHostileDocuments::opensAndScrollsToTheEnd_data()
         << QStringLiteral("> ").repeated(10'000) + QStringLiteral("deep") << 1
         << QStringLiteral("deep");
     QTest::newRow("more pieces than are shown")
-        << QStringLiteral("Rules\n\n") + QStringLiteral("***\n\n").repeated(200'010) << 200'001
+        << QStringLiteral("Rules\n\n") + QStringLiteral("***\n\n").repeated(100'010) << 100'001
         << markdownTooLongMessage();
 }
 
