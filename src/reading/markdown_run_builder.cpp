@@ -6,6 +6,9 @@ namespace
 // A run of text longer than this is continued in a new run at the next block: the view's
 // text items build their scene in time that grows faster than their length.
 constexpr int runSplitCharacters = 16 * 1024;
+// The same for a run of many short blocks (a long list): the text item's cost grows with its
+// blocks as well as with its characters.
+constexpr int runSplitBlocks = 256;
 // A block still growing past this is continued in a new run at its next blank.
 constexpr int runBlockCharacters = 64 * 1024;
 constexpr int longestWrappedWord = 1000;
@@ -34,6 +37,7 @@ void MarkdownRunBuilder::startRun()
 {
     m_script = std::make_shared<MarkdownRunScript>();
     m_characters = 1; // an empty document holds its first block's end
+    m_blocks = 1;
     m_empty = true;
     m_blockFresh = true;
     m_gapPending = false;
@@ -50,6 +54,7 @@ void MarkdownRunBuilder::record(MarkdownRunScript::Step step)
     case Kind::InsertBlock:
     case Kind::BreakBlock:
         m_characters += 1;
+        ++m_blocks;
         m_empty = false;
         break;
     case Kind::InsertText:
@@ -86,7 +91,7 @@ void MarkdownRunBuilder::finishRun()
 
 void MarkdownRunBuilder::splitIfLong()
 {
-    if (inTable() || m_characters < runSplitCharacters)
+    if (inTable() || (m_characters < runSplitCharacters && m_blocks < runSplitBlocks))
         return;
     finishRun();
     startRun();

@@ -19,7 +19,7 @@ public:
     // Blocks after a box or a list, and boxes next to each other, are `blockSpacing` apart.
     explicit MarkdownRunBuilder(qreal blockSpacing);
 
-    // Ends the run here when it is long and no table is open in it.
+    // Ends the run here when it is long, in characters or in blocks, and no table is open in it.
     void splitIfLong();
     // Ends the run with a picture or a rule after it.
     void addPiece(MarkdownPiece::Kind kind, const MarkdownPicture &picture = {});
@@ -78,6 +78,7 @@ private:
 
     std::shared_ptr<MarkdownRunScript> m_script;
     int m_characters = 0;         // the length of the run's document, blocks and cells counted
+    int m_blocks = 0;             // the blocks of the run's document outside tables
     bool m_empty = true;          // the run's document has neither text nor tables yet
     bool m_blockFresh = true;     // the cursor's block is empty and not yet given a format
     bool m_reopenPending = false; // the run must first redraw the open quote boxes
