@@ -3,6 +3,7 @@
 #include "asset_path.h"
 #include "pending_result.h"
 
+#include <QFutureWatcher>
 #include <QQmlEngine>
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
@@ -57,15 +58,19 @@ PendingResult *AssetBundle::loadText(const QString &assetPath)
 
     auto *result = new PendingResult(this);
     m_textCache.insert(assetPath, result);
-    // Read and decoded on a worker: a long document would hold up the window for as long.
-    QtConcurrent::run([root = m_root, assetPath] {
-        return readTextIn(root, assetPath);
-    }).then(result, [result](const LoadResult<QString> &text) {
+    // Read and decoded on a worker: a long document would hold up the window for as long. The
+    // watcher goes with the result, so a result let go of before the read ends hears nothing.
+    auto *watcher = new QFutureWatcher<LoadResult<QString>>(result);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, result, [watcher, result] {
+        const LoadResult<QString> text = watcher->result();
+        watcher->deleteLater();
         if (text.ok())
             result->succeed(text.value());
         else
             result->fail(text.errorText());
     });
+    watcher->setFuture(
+        QtConcurrent::run([root = m_root, assetPath] { return readTextIn(root, assetPath); }));
     return result;
 }
 
