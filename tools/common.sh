@@ -10,3 +10,9 @@ configure_build() {
   shift 2
   cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@"
 }
+
+# The development build is the sanitized one: clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer, which also builds the fuzz targets from the same objects
+# (run-tests.sh runs the suite in it, run-fuzzers.sh the fuzz targets).
+sanitized_build_dir="$repo_root/build/tests"
+sanitized_build_args=(-DCMAKE_CXX_COMPILER=clang++ -DTESSERINE_SANITIZE=ON -DTESSERINE_BUILD_FUZZERS=ON)
