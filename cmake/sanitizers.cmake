@@ -14,7 +14,7 @@ if(TESSERINE_SANITIZE)
   # The environment every sanitized program runs in (tests, fuzz targets, scripts): the
   # suppressions name third-party libraries only.
   set(TESSERINE_SANITIZER_ENVIRONMENT
-      "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:fast_unwind_on_malloc=0"
+      "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1"
       "LSAN_OPTIONS=suppressions=${TESSERINE_SANITIZER_SUPPRESSIONS}/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${TESSERINE_SANITIZER_SUPPRESSIONS}/ubsan.supp")
   # The same environment for the scripts that run the build's programs (tools/run-fuzzers.sh).
