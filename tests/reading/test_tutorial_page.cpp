@@ -170,9 +170,11 @@ private Q_SLOTS:
         else if (gesture == QLatin1String("dragFromEdge"))
             drag(window, QPoint(2, 400), QPoint(400, 400));
 
-        QTest::qWait(400); // longer than the drawer's closing animation
-        QCOMPARE(drawer->property("visible").toBool(), openAfter);
-        QCOMPARE(drawer->property("position").toReal(), openAfter ? 1.0 : 0.0);
+        // A drawer that stays open is still open after its closing animation would have
+        // ended; one that closes may take longer on a slow (sanitized) build.
+        QTest::qWait(400);
+        QTRY_COMPARE(drawer->property("visible").toBool(), openAfter);
+        QTRY_COMPARE(drawer->property("position").toReal(), openAfter ? 1.0 : 0.0);
     }
 
     void pageLineComesFirstAndEveryParseWritesTheDocumentLines_data()
