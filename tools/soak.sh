@@ -43,7 +43,8 @@ alive() {
 }
 
 # Positions in the 1280 x 800 window: the home page's second card (a tutorial whose first
-# GIF card is the page's first picture) and that GIF's animation on the opened page.
+# GIF card is the page's first picture), that GIF's animation on the opened page and the
+# page's home button.
 click() { xdotool mousemove --sync "$1" "$2" click 1; sleep 1; }
 first=0 warm=0 rss=0
 for ((cycle = 1; cycle <= cycles; cycle++)); do
@@ -58,8 +59,8 @@ for ((cycle = 1; cycle <= cycles; cycle++)); do
   keys Tab space Tab space Tab space Tab space Tab space Tab space Tab space Tab space
   keys Down Return
   if [ -n "${SCREENSHOT:-}" ] && [ "$cycle" -eq 1 ]; then import -window root "$SCREENSHOT"; fi
-  keys alt+Home
-  sleep 0.5
+  # Home by the page's home button: the speed box keeps Alt + Home for itself.
+  click "${HOME_X:-119}" "${HOME_Y:-24}"
   alive "$cycle"
   rss="$(rss_kib)"
   [ "$cycle" -eq 1 ] && first="$rss"
@@ -69,6 +70,7 @@ done
 [ "$warm" -gt 0 ] || warm="$first"
 
 sleep 3 # the page's closing transition and the decoders' worker threads settle
+if [ -n "${FINAL_SCREENSHOT:-}" ]; then import -window root "$FINAL_SCREENSHOT"; fi
 ticks_before="$(cpu_ticks)" switches_before="$(switches)"
 sleep "$idle_seconds"
 ticks=$(($(cpu_ticks) - ticks_before))
