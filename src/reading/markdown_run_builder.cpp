@@ -245,7 +245,8 @@ void MarkdownRunBuilder::openTable(int rows, int columns, const QTextTableFormat
     prepare();
     if (!m_blockFresh)
         record({MarkdownRunScript::Kind::BreakBlock});
-    Table &table = m_table.emplace();
+    m_table = Table{};
+    Table &table = *m_table;
     table.format = format;
     table.rows = rows;
     table.columns = columns;
