@@ -41,8 +41,7 @@ double ZoomPan::fitScale() const
 {
     if (m_image.isEmpty() || m_viewport.isEmpty())
         return 1;
-    return std::min(
-        {1.0, m_viewport.width() / m_image.width(), m_viewport.height() / m_image.height()});
+    return std::min(m_viewport.width() / m_image.width(), m_viewport.height() / m_image.height());
 }
 
 void ZoomPan::fit()

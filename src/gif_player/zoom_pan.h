@@ -6,8 +6,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // The study view's zoom and pan of a picture in a viewport: fitted to the viewport by
-// default (never enlarged by the fit), 1 : 1, 2 ×, and zoom about a point, within 1/16 ×
-// to 32 ×. A picture larger than the viewport can be panned until its edge meets the
+// default (a small animation is enlarged to fill it), 1 : 1, 2 ×, and zoom about a point, within
+// 1/16 × to 32 ×. A picture larger than the viewport can be panned until its edge meets the
 // viewport's; a smaller one stays centred. Sizes are in logical pixels of the picture
 // (device-independent), so a scale of 1 shows one picture pixel per logical pixel.
 class ZoomPan : public QObject
@@ -50,7 +50,7 @@ public:
     bool fitted() const { return m_fitted; }
     bool crisp() const;
 
-    // The scale at which the picture fits the viewport, at most 1.
+    // The scale at which the picture just fits the viewport, larger or smaller than 1.
     double fitScale() const;
 
 public Q_SLOTS:

@@ -163,13 +163,13 @@ private Q_SLOTS:
         QCOMPARE(zoom.offset(), offset);
     }
 
-    void fitFollowsTheViewportAndNeverEnlarges()
+    void fitFollowsTheViewportAndFillsIt()
     {
         ZoomPan zoom;
         zoom.setImageSize({100, 50});
         zoom.setViewportSize({1000, 1000});
-        QCOMPARE(zoom.scale(), 1.0);
-        QCOMPARE(zoom.offset(), QPointF(450, 475));
+        QCOMPARE(zoom.scale(), 10.0); // a small picture is enlarged to the viewport's width
+        QCOMPARE(zoom.offset(), QPointF(0, 250));
         zoom.setViewportSize({50, 1000});
         QCOMPARE(zoom.scale(), 0.5);
         zoom.zoomCentred(3);
