@@ -240,8 +240,9 @@ QString FrameDecoder::keep(GifStoredFrame frame, const QRect &decodedRect)
 {
     const uchar *pixels = m_pixels.data();
     const qint64 decodedBytes = qint64(decodedRect.width()) * decodedRect.height();
-    const bool opaque =
-        frame.transparent < 0 || !std::memchr(pixels, frame.transparent, size_t(decodedBytes));
+    // An empty rectangle has no pixels to look at (and no buffer to look in).
+    const bool opaque = frame.transparent < 0 || decodedBytes == 0 ||
+                        !std::memchr(pixels, frame.transparent, size_t(decodedBytes));
     const bool wouldStandAlone =
         decodedRect == m_screen && frame.disposal != DISPOSE_PREVIOUS && opaque;
     // A frame drawn over the picture the previous frame left (it was kept, not cleared
