@@ -214,33 +214,43 @@ Popup {
                 }
             }
 
+            // In a short window the picture keeps the room: the timeline goes, and the
+            // controls take at most half the height and scroll within it.
             TimelineStrip {
                 Layout.fillWidth: true
-                visible: view.isGif
+                visible: view.isGif && view.height >= 480
                 cardState: view.cardState
                 image: gifImage
             }
 
-            StudyControls {
-                id: controls
+            ScrollView {
+                id: controlsScroll
                 Layout.fillWidth: true
-                isGif: view.isGif
-                cardState: view.cardState
-                zoom: zoom
-                entry: entry
-                frameNumber: view.frameNumber()
-                stageCentre: view.stageCentre()
-                message: view.message
-                messageIsNote: view.messageIsNote
-                onCopyRequested: view.copyFrame()
-                onSaveRequested: view.saveFrame()
-                onCloseRequested: view.close()
-                onKeysReturned: content.forceActiveFocus()
-                onFrameRefused: (message) => {
-                    view.messageIsNote = false
-                    view.message = message
+                Layout.preferredHeight: Math.min(controls.implicitHeight, view.height / 2)
+                contentWidth: availableWidth
+                contentHeight: controls.implicitHeight
+
+                StudyControls {
+                    id: controls
+                    width: controlsScroll.availableWidth
+                    isGif: view.isGif
+                    cardState: view.cardState
+                    zoom: zoom
+                    entry: entry
+                    frameNumber: view.frameNumber()
+                    stageCentre: view.stageCentre()
+                    message: view.message
+                    messageIsNote: view.messageIsNote
+                    onCopyRequested: view.copyFrame()
+                    onSaveRequested: view.saveFrame()
+                    onCloseRequested: view.close()
+                    onKeysReturned: content.forceActiveFocus()
+                    onFrameRefused: (message) => {
+                        view.messageIsNote = false
+                        view.message = message
+                    }
+                    onFrameJumped: view.message = ""
                 }
-                onFrameJumped: view.message = ""
             }
         }
     }
