@@ -29,6 +29,11 @@ ToolButton {
         active: button.enabled && (button.down || button.visualFocus || button.hovered)
         color: button.Material.rippleColor
     }
+    FocusOutline {
+        anchors.fill: button.background
+        radius: width / 2
+        shown: button.visualFocus
+    }
     Accessible.name: name
     ToolTip.visible: tip !== "" && hovered
     ToolTip.text: tip

@@ -342,6 +342,8 @@ private Q_SLOTS:
         QQuickItem *menu = findItem(window->contentItem(), QStringLiteral("menuButton"));
         QVERIFY(menu);
         menu->forceActiveFocus(Qt::TabFocusReason);
+        auto *mark = menu->findChild<QQuickItem *>(QStringLiteral("focusOutline"));
+        QVERIFY(mark && mark->isVisible()); // the title bar's buttons show the focus mark
         QTest::keyClick(window, Qt::Key_Space);
         auto *drawer = window->findChild<QObject *>(QStringLiteral("tutorialDrawer"));
         QTRY_VERIFY(drawer->property("opened").toBool());
