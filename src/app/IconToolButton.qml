@@ -29,9 +29,11 @@ ToolButton {
         active: button.enabled && (button.down || button.visualFocus || button.hovered)
         color: button.Material.rippleColor
     }
+    // In the icon's colour: the accent would vanish on the brand-coloured title bar.
     FocusOutline {
         anchors.fill: button.background
         radius: width / 2
+        border.color: button.Material.foreground
         shown: button.visualFocus
     }
     Accessible.name: name
