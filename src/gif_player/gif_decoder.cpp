@@ -194,6 +194,10 @@ QString FrameDecoder::readFrame(const GraphicsControlBlock &control)
     GifStoredFrame frame;
     frame.duration = displayDuration(control.DelayTime);
     frame.rect = QRect(desc.Left, desc.Top, desc.Width, desc.Height) & m_screen;
+    // A frame with no width or no height on the screen draws nothing: its lines are read
+    // and none is kept.
+    if (frame.rect.isEmpty())
+        frame.rect = QRect();
     frame.disposal = control.DisposalMode;
     frame.transparent = control.TransparentColor;
     frame.palette = m_palettes.of(colours);

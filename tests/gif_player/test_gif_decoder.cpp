@@ -240,6 +240,11 @@ void TestGifDecoder::badInputFailsWithoutFrames_data()
         << "no_table_second_frame.gif" << normal
         << "This GIF file is damaged.\nFrame 2 has no colour table, and the file has none for "
            "all frames.";
+    // Found by the GIF fuzz target: a frame whose rectangle has no width on the screen, cut
+    // short in its pixel data.
+    QTest::newRow("a frame with no width on the screen, cut short")
+        << "fuzz_frame_off_screen.gif" << normal
+        << "This GIF file is cut short.\nIt ends inside frame 1's pixel data.";
     QTest::newRow("not a GIF") << "not_a_gif.gif" << normal << "This file is not a GIF picture.";
     QTest::newRow("corrupt pixel data")
         << "corrupt.gif" << normal
