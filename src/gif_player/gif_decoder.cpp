@@ -174,6 +174,16 @@ LoadResult<qsizetype> FrameDecoder::run()
         return Result::failure(m_reader.errorText());
     if (m_decoded == 0)
         return Result::failure(gifErrorText(GifProblem::NoFrames));
+    // Reading the pixels can end the file sooner than counting the frames did (a frame's
+    // data that is read as more, or fewer, blocks than it has): a store short of its count
+    // would never be complete.
+    if (m_frameCount >= 0 && m_decoded < m_frameCount) {
+        return Result::failure(
+            gifErrorText(GifProblem::Damaged,
+                         QStringLiteral("It holds %1 frames, but only %2 of them can be read.")
+                             .arg(m_frameCount)
+                             .arg(m_decoded)));
+    }
     return Result::success(m_decoded);
 }
 

@@ -245,6 +245,10 @@ void TestGifDecoder::badInputFailsWithoutFrames_data()
     QTest::newRow("a frame with no width on the screen, cut short")
         << "fuzz_frame_off_screen.gif" << normal
         << "This GIF file is cut short.\nIt ends inside frame 1's pixel data.";
+    // Found by the GIF fuzz target: the pixels end the file before the 65 frames counted.
+    QTest::newRow("fewer frames readable than counted")
+        << "fuzz_fewer_frames_than_counted.gif" << normal
+        << "This GIF file is damaged.\nIt holds 65 frames, but only 37 of them can be read.";
     QTest::newRow("not a GIF") << "not_a_gif.gif" << normal << "This file is not a GIF picture.";
     QTest::newRow("corrupt pixel data")
         << "corrupt.gif" << normal
