@@ -55,6 +55,7 @@ class TestGifCardControls : public QObject
     // so that it takes the keys.
     QQuickItem *showActiveCard(QQuickWindow *window, const QByteArray &assetPath, QSize size)
     {
+        GifAssetSource::setInstance(&m_fixtures); // cleanup() puts the empty source back
         QQuickItem *card = show(window, "import Tesserine.GifPlayer\nGifCard { width: " +
                                             QByteArray::number(size.width()) +
                                             "; height: " + QByteArray::number(size.height()) +
@@ -63,6 +64,28 @@ class TestGifCardControls : public QObject
             return nullptr;
         window->requestActivate();
         return QTest::qWaitForWindowActive(window) ? card : nullptr;
+    }
+
+    // Where the study view's keyboard tests start: an active card over one of the
+    // three-frame test GIFs, decoded, focused by Tab, paused by Space and back at frame 1
+    // by Home. The keys themselves are checked in cardKeysAndTheStudyViewsWayInAndOut.
+    struct CardAndState {
+        QQuickItem *card = nullptr;
+        GifCardState *state = nullptr;
+    };
+    CardAndState pausedCardAtFrameOne(QQuickWindow *window, const QByteArray &assetPath, QSize size)
+    {
+        QQuickItem *card = showActiveCard(window, assetPath, size);
+        auto *state = card ? card->property("cardState").value<GifCardState *>() : nullptr;
+        if (!state || !QTest::qWaitFor([state] { return state->frameCount() == 3; }))
+            return {};
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Space);
+        QTest::keyClick(window, Qt::Key_Home);
+        const bool ready = window->activeFocusItem() == card &&
+                           state->runState() == GifCardState::Paused &&
+                           state->currentFrame() == 1.0;
+        return ready ? CardAndState{card, state} : CardAndState{};
     }
 
     // The item named `name` in `root`'s item tree, which holds list delegates and popups
@@ -94,6 +117,7 @@ private Q_SLOTS:
         m_engine = new QQmlEngine(this);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
+    void cleanup() { GifAssetSource::setInstance(&m_noAssets); }
     void cleanupTestCase() { GifAssetSource::setInstance(nullptr); }
 
     // Holding either thumb shows the whole range being chosen, each end truncated.
@@ -261,8 +285,6 @@ private Q_SLOTS:
     // the mouse moves it.
     void tabMarksTheSpeedBoxAndTheRangeThumbs()
     {
-        GifAssetSource::setInstance(&m_fixtures);
-        const auto restore = qScopeGuard([this] { GifAssetSource::setInstance(&m_noAssets); });
         QQuickWindow window;
         QQuickItem *card = showActiveCard(&window, "keys/three_frames.gif", {500, 300});
         QVERIFY(card);
@@ -304,8 +326,6 @@ private Q_SLOTS:
     // Escape closes it, gives the focus back to the card and leaves nothing of the view.
     void cardKeysAndTheStudyViewsWayInAndOut()
     {
-        GifAssetSource::setInstance(&m_fixtures);
-        const auto restore = qScopeGuard([this] { GifAssetSource::setInstance(&m_noAssets); });
         QQuickWindow window;
         QQuickItem *card = showActiveCard(&window, "keys/three_frames.gif", {500, 300});
         QVERIFY(card);
@@ -338,17 +358,10 @@ private Q_SLOTS:
     // changes nothing; Escape leaves the field as it was.
     void typingAFrameNumberInTheStudyView()
     {
-        GifAssetSource::setInstance(&m_fixtures);
-        const auto restore = qScopeGuard([this] { GifAssetSource::setInstance(&m_noAssets); });
         QQuickWindow window;
-        QQuickItem *card = showActiveCard(&window, "keys/three_frames.gif", {800, 600});
-        QVERIFY(card);
-        auto *state = card->property("cardState").value<GifCardState *>();
+        const auto [card, state] =
+            pausedCardAtFrameOne(&window, "keys/three_frames.gif", {800, 600});
         QVERIFY(state);
-        QTRY_COMPARE(state->frameCount(), 3);
-        QTest::keyClick(&window, Qt::Key_Tab);
-        QTest::keyClick(&window, Qt::Key_Space);
-        QTest::keyClick(&window, Qt::Key_Home);
         QTest::keyClick(&window, Qt::Key_Return);
         QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
         QQuickItem *field = findItem(window.contentItem(), QStringLiteral("frameField"));
@@ -384,17 +397,10 @@ private Q_SLOTS:
     // the band's ends changes the range, at once for a running loop.
     void timelineClicksAndBandDrags()
     {
-        GifAssetSource::setInstance(&m_fixtures);
-        const auto restore = qScopeGuard([this] { GifAssetSource::setInstance(&m_noAssets); });
         QQuickWindow window;
-        QQuickItem *card = showActiveCard(&window, "timeline/three_frames.gif", {800, 600});
-        QVERIFY(card);
-        auto *state = card->property("cardState").value<GifCardState *>();
+        const auto [card, state] =
+            pausedCardAtFrameOne(&window, "timeline/three_frames.gif", {800, 600});
         QVERIFY(state);
-        QTRY_COMPARE(state->frameCount(), 3);
-        QTest::keyClick(&window, Qt::Key_Tab);
-        QTest::keyClick(&window, Qt::Key_Space);
-        QTest::keyClick(&window, Qt::Key_Home);
         QTest::keyClick(&window, Qt::Key_Return);
         QObject *view = nullptr;
         QTRY_VERIFY((view = card->findChild<QObject *>(QStringLiteral("studyView"))));
@@ -439,21 +445,14 @@ private Q_SLOTS:
         const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", QFile::encodeName(home.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-        GifAssetSource::setInstance(&m_fixtures);
         const auto restore = qScopeGuard([&] {
-            GifAssetSource::setInstance(&m_noAssets);
             qputenv("HOME", oldHome);
             qputenv("XDG_CONFIG_HOME", oldConfig);
         });
         QQuickWindow window;
-        QQuickItem *card = showActiveCard(&window, "keys/three_frames.gif", {800, 600});
-        QVERIFY(card);
-        auto *state = card->property("cardState").value<GifCardState *>();
+        const auto [card, state] =
+            pausedCardAtFrameOne(&window, "keys/three_frames.gif", {800, 600});
         QVERIFY(state);
-        QTRY_COMPARE(state->frameCount(), 3);
-        QTest::keyClick(&window, Qt::Key_Tab);
-        QTest::keyClick(&window, Qt::Key_Space);
-        QTest::keyClick(&window, Qt::Key_Home);
         QTest::keyClick(&window, Qt::Key_Period); // frame 2
         QTest::keyClick(&window, Qt::Key_F);
         QTRY_VERIFY(card->findChild<QObject *>(QStringLiteral("studyView")));
