@@ -4,29 +4,33 @@
 
 #include <QByteArray>
 
-QString gifErrorText(GifProblem problem, const QString &detail)
+namespace
 {
-    QString summary;
+
+QString summaryOf(GifProblem problem)
+{
     switch (problem) {
     case GifProblem::NotAGif:
-        summary = QStringLiteral("This file is not a GIF picture.");
-        break;
+        return QStringLiteral("This file is not a GIF picture.");
     case GifProblem::CutShort:
-        summary = QStringLiteral("This GIF file is cut short.");
-        break;
+        return QStringLiteral("This GIF file is cut short.");
     case GifProblem::Damaged:
-        summary = QStringLiteral("This GIF file is damaged.");
-        break;
+        return QStringLiteral("This GIF file is damaged.");
     case GifProblem::TooLarge:
-        summary = QStringLiteral("This GIF is too large to show.");
-        break;
+        return QStringLiteral("This GIF is too large to show.");
     case GifProblem::NoFrames:
-        summary = QStringLiteral("This GIF file holds no picture.");
-        break;
+        return QStringLiteral("This GIF file holds no picture.");
     case GifProblem::OutOfMemory:
-        summary = QStringLiteral("There is not enough memory to show this GIF.");
-        break;
+        return QStringLiteral("There is not enough memory to show this GIF.");
     }
+    return QStringLiteral("This GIF cannot be shown.");
+}
+
+} // namespace
+
+QString gifErrorText(GifProblem problem, const QString &detail)
+{
+    const QString summary = summaryOf(problem);
     return detail.isEmpty() ? summary : summary + QLatin1Char('\n') + detail;
 }
 
