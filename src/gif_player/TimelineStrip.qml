@@ -16,8 +16,8 @@ Item {
     required property GifImage image
     // The thumbnails' height in logical pixels.
     property int thumbnailHeight: 48
-    readonly property real cellWidth: Math.max(8, Math.round(
-        strip.thumbnailHeight * thumbnails.thumbnailWidth / thumbnails.thumbnailHeight)) + 4
+    readonly property real cellWidth:
+        Math.max(8, Math.round(strip.thumbnailHeight * thumbnails.aspectRatio)) + 4
     readonly property real scroll: list.contentX - list.originX
 
     implicitHeight: strip.thumbnailHeight + 16

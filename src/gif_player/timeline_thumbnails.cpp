@@ -69,11 +69,16 @@ void TimelineThumbnails::setThumbnailHeight(int height)
 
 int TimelineThumbnails::thumbnailWidth() const
 {
+    return std::max(1, int(std::lround(m_height * aspectRatio())));
+}
+
+double TimelineThumbnails::aspectRatio() const
+{
     const GifFrames frames = frameCount() > 0 ? m_image->frames() : nullptr;
     if (!frames || frames->screenSize().isEmpty())
-        return m_height;
+        return 1.0;
     const QSize screen = frames->screenSize();
-    return std::max(1, int(std::lround(double(m_height) * screen.width() / screen.height())));
+    return double(screen.width()) / screen.height();
 }
 
 int TimelineThumbnails::frameCount() const

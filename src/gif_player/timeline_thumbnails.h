@@ -31,6 +31,10 @@ class TimelineThumbnails : public QObject
     Q_PROPERTY(int thumbnailHeight READ thumbnailHeight WRITE setThumbnailHeight NOTIFY
                    thumbnailSizeChanged)
     Q_PROPERTY(int thumbnailWidth READ thumbnailWidth NOTIFY thumbnailSizeChanged)
+    /// The GIF's width over its height, 1 until its frames are known. A strip lays its cells
+    /// out by this, so that a change of thumbnail pixels (a screen of another pixel ratio)
+    /// leaves the layout alone.
+    Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY framesChanged)
     /// Frames in the GIF; 0 until all are decoded.
     Q_PROPERTY(int frameCount READ frameCount NOTIFY framesChanged)
 
@@ -61,6 +65,7 @@ public:
     int thumbnailHeight() const { return m_height; }
     void setThumbnailHeight(int height);
     int thumbnailWidth() const;
+    double aspectRatio() const;
     int frameCount() const;
 
     // Asks for the frames in view (see framesFor) that are neither built nor on their way.
