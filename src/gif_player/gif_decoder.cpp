@@ -217,15 +217,19 @@ QString FrameDecoder::readFrame(const GraphicsControlBlock &control)
     if (m_decoded == 0 && m_canvasBytes + frameBytes > m_budget.perGifLimit())
         return tooLarge(m_canvasBytes + frameBytes);
 
-    const std::vector<int> rows = desc.Interlace ? interlacedRows(desc.Height) : std::vector<int>();
-    m_line.resize(size_t(qMax(desc.Width, 1)));
     m_pixels.resize(size_t(frameBytes));
+    // giflib reads the end of an image's data once its last pixel is read, so an image
+    // with no pixels has no line to read: its data is passed over instead.
+    const bool noPixels = desc.Width == 0 || desc.Height == 0;
+    if (noPixels && !m_reader.skipImageData(number))
+        return m_reader.errorText();
+    const int lines = noPixels ? 0 : desc.Height;
+    const std::vector<int> rows = desc.Interlace ? interlacedRows(lines) : std::vector<int>();
+    m_line.resize(size_t(qMax(desc.Width, 1)));
     const int xFrom = frame.rect.left() - desc.Left;
-    for (int r = 0; r < desc.Height; ++r) {
-        if (DGifGetLine(gif, m_line.data(), desc.Width) == GIF_ERROR) {
-            m_reader.fail(QStringLiteral("frame %1's pixel data").arg(number + 1));
+    for (int r = 0; r < lines; ++r) {
+        if (!m_reader.readPixelLine(number, m_line.data()))
             return m_reader.errorText();
-        }
         const int y = desc.Top + (desc.Interlace ? rows[size_t(r)] : r);
         if (y < frame.rect.top() || y > frame.rect.bottom())
             continue;

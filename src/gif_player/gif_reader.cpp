@@ -119,6 +119,12 @@ bool GifReader::skipImageData(int frameNumber)
     return true;
 }
 
+bool GifReader::readPixelLine(int frameNumber, GifPixelType *line)
+{
+    return DGifGetLine(m_gif, line, m_gif->Image.Width) == GIF_OK ||
+           fail(framePart(frameNumber, "pixel data"));
+}
+
 qint64 GifReader::pixelDataBytes() const
 {
     qint64 total = 0;

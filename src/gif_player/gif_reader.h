@@ -32,6 +32,8 @@ public:
     // so that a few bytes cannot make the decoder allocate and fill a huge frame.
     bool readImageDesc(int frameNumber);
     bool skipImageData(int frameNumber);
+    // The next line of the image's pixels into `line`, which holds the image's width.
+    bool readPixelLine(int frameNumber, GifPixelType *line);
 
 private:
     // Bytes of LZW data in the sub-blocks that start at the read position, which lies

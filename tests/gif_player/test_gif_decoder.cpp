@@ -129,6 +129,12 @@ void TestGifDecoder::randomAccessEqualsSequentialComposite_data()
         << QStringLiteral(TESSERINE_TEST_DATA_DIR "/recording.gif");
     QTest::newRow("frames that stand alone after partial ones")
         << QStringLiteral(TESSERINE_TEST_DATA_DIR "/keyframes.gif");
+    QTest::newRow("frames that draw nothing")
+        << QStringLiteral(TESSERINE_TEST_DATA_DIR "/empty_frames.gif");
+    // Found by the GIF fuzz target: frame 22 of 65 has no width. Reading it line by line
+    // read the next frame's data as its own, and the file seemed to end at frame 37.
+    QTest::newRow("a frame of no width among many")
+        << QStringLiteral(TESSERINE_TEST_DATA_DIR "/fuzz_fewer_frames_than_counted.gif");
 }
 
 void TestGifDecoder::randomAccessEqualsSequentialComposite()
@@ -209,6 +215,8 @@ void TestGifDecoder::displayDurations_data()
     QTest::newRow("10 ms shown for 100 ms, 20 ms kept")
         << "three_frames.gif" << QList<qint64>{100, 50, 20};
     QTest::newRow("still GIF is one frame") << "still.gif" << QList<qint64>{100};
+    QTest::newRow("frames of no height, no width or off the screen keep their time")
+        << "empty_frames.gif" << QList<qint64>{100, 100, 100, 100, 200};
 }
 
 void TestGifDecoder::displayDurations()
@@ -240,15 +248,11 @@ void TestGifDecoder::badInputFailsWithoutFrames_data()
         << "no_table_second_frame.gif" << normal
         << "This GIF file is damaged.\nFrame 2 has no colour table, and the file has none for "
            "all frames.";
-    // Found by the GIF fuzz target: a frame whose rectangle has no width on the screen, cut
-    // short in its pixel data.
-    QTest::newRow("a frame with no width on the screen, cut short")
+    // Found by the GIF fuzz target: a frame of no width, followed by bytes that are no block.
+    QTest::newRow("a frame of no width, then no block")
         << "fuzz_frame_off_screen.gif" << normal
-        << "This GIF file is cut short.\nIt ends inside frame 1's pixel data.";
-    // Found by the GIF fuzz target: the pixels end the file before the 65 frames counted.
-    QTest::newRow("fewer frames readable than counted")
-        << "fuzz_fewer_frames_than_counted.gif" << normal
-        << "This GIF file is damaged.\nIt holds 65 frames, but only 37 of them can be read.";
+        << "This GIF file is damaged.\nA block's type cannot be read (Wrong record type "
+           "detected).";
     QTest::newRow("not a GIF") << "not_a_gif.gif" << normal << "This file is not a GIF picture.";
     QTest::newRow("corrupt pixel data")
         << "corrupt.gif" << normal

@@ -125,3 +125,10 @@ write("recording.gif", gif(8, 4, [
     dict(rect=whole, pixels=s4), dict(rect=whole, pixels=s5), dict(rect=whole, pixels=s6),
     dict(rect=whole, pixels=s7), dict(rect=whole, pixels=s8),
 ]))
+# Frames of no height, of no width and wholly off the screen between two whole frames: the
+# first two hold only the end of their pixel data, and each shows the picture before it.
+write("empty_frames.gif", gif(4, 4, [dict(rect=full, pixels=[1] * 16, delay=10),
+                                      dict(rect=(1, 1, 4, 0), pixels=[], delay=10),
+                                      dict(rect=(1, 1, 0, 2), pixels=[], delay=10),
+                                      dict(rect=(8, 0, 2, 2), pixels=[3, 2, 1, 3], delay=10),
+                                      dict(rect=full, pixels=[2] * 16, delay=20)]))
