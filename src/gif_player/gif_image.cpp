@@ -199,8 +199,12 @@ void GifImage::onFetchFinished(const GifFetchResult &result)
             << QStringLiteral("GIF \"%1\" failed to load: %2")
                    .arg(m_source,
                         QString(result.errorText()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        // The failed decode's frames are let go, and the memory they took with them.
+        // The failed decode's frames are let go, and the memory they took with them: the
+        // compositors that drew them share them.
         m_decoding.reset();
+        m_compositor.reset();
+        m_lookup.reset();
+        m_reducer.reset();
         setStatus(Failed, result.errorText());
     }
 }

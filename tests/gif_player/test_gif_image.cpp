@@ -7,6 +7,7 @@
 
 #include "fixture_assets.h"
 #include "gif_image.h"
+#include "gif_memory_budget.h"
 #include "standard_output.h"
 #include "virtual_scheduler.h"
 
@@ -275,6 +276,13 @@ void TestGifImage::failureShowsErrorAndCachesNothing()
     image.setController(&controller);
     image.setSource(asset);
     QSignalSpy completed(&image, &GifImage::fetchCompleted);
+    // A first frame that arrives before the failure (most runs) is drawn, as the card
+    // would, so that the failure has a drawn picture to let go of.
+    const qint64 heldBefore = GifMemoryBudget::instance()->held();
+    connect(&image, &GifImage::hasPictureChanged, &image, [&image] {
+        if (image.hasPicture())
+            image.shownPicture();
+    });
     // The log keeps the text on one line.
     QTest::ignoreMessage(QtWarningMsg,
                          qPrintable(QStringLiteral("GIF \"%1\" failed to load: %2")
@@ -289,6 +297,7 @@ void TestGifImage::failureShowsErrorAndCachesNothing()
     QCOMPARE(image.implicitWidth(), 50.0);
     QVERIFY(!image.hasPicture());
     QVERIFY(image.shownPicture().isNull());
+    QCOMPARE(GifMemoryBudget::instance()->held(), heldBefore); // the failed frames' memory
 }
 
 void TestGifImage::listenerFollowsControllerAndLeavesOnDestruction()
