@@ -20,10 +20,17 @@ constexpr int wordCharactersPerRun = 4 * 1024;
 constexpr int cellsPerTableGroup = 200;
 
 // Whether `c` ends a word for line breaking: a blank, or CJK text, which breaks between
-// any two characters.
+// any two characters. A character written as two units ends with its second.
 bool breaksWord(QChar c)
 {
-    return c.isSpace() || c.unicode() >= 0x2E80;
+    return c.isSpace() || (c.unicode() >= 0x2E80 && !c.isHighSurrogate());
+}
+
+// Whether text may be cut just before `c`: not inside a character written as two units, nor
+// between a letter and the accent that belongs to it.
+bool startsCharacter(QChar c)
+{
+    return !c.isLowSurrogate() && !c.isMark();
 }
 
 } // namespace
@@ -152,7 +159,8 @@ void MarkdownRunBuilder::insertText(const QString &text, const QTextCharFormat &
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool blank = breaksWord(text.at(i));
-        if (mayCut && !blank && m_wordLength >= wordCharactersPerRun) {
+        if (mayCut && !blank && m_wordLength >= wordCharactersPerRun &&
+            startsCharacter(text.at(i))) {
             recordText(text.mid(start, i - start), format);
             continueBlockInNewRun();
             start = i;
@@ -160,7 +168,7 @@ void MarkdownRunBuilder::insertText(const QString &text, const QTextCharFormat &
         m_wordLength = blank ? 0 : m_wordLength + 1;
         if (m_wordLength > longestWrappedWord)
             m_breakAnywhere = true;
-        if (mayCut && blank && i + 1 < text.size() &&
+        if (mayCut && blank && i + 1 < text.size() && startsCharacter(text.at(i + 1)) &&
             m_characters + (i + 1 - start) >= runBlockCharacters) {
             recordText(text.mid(start, i + 1 - start), format);
             continueBlockInNewRun();

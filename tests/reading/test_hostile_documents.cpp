@@ -88,6 +88,8 @@ private Q_SLOTS:
     void opensAndScrollsToTheEnd();
     void tableGroupsShareTheirColumns();
     void shortTableStaysOneTable();
+    void cutsKeepCharactersWhole_data();
+    void cutsKeepCharactersWhole();
 };
 
 void TestHostileDocuments::opensAndScrollsToTheEnd_data()
@@ -210,6 +212,38 @@ void TestHostileDocuments::shortTableStaysOneTable()
     QVERIFY(groups.front().table);
     QCOMPARE(groups.front().table->rows(), 10);
     QVERIFY(groups.front().table->format().columnWidthConstraints().isEmpty());
+}
+
+void TestHostileDocuments::cutsKeepCharactersWhole_data()
+{
+    QTest::addColumn<QString>("markdown");
+    // 𠮷 is one character written as two UTF-16 units; é here is e and a combining accent.
+    QTest::newRow("a block of 40 000 characters past the 16-bit range")
+        << QString::fromUtf8("\xF0\xA0\xAE\xB7").repeated(40'000);
+    QTest::newRow("a word of 5 000 accented letters")
+        << QLatin1Char('a') + QString::fromUtf8("e\xCC\x81").repeated(5'000);
+}
+
+// A long block or word is cut between runs at a character's edge: never between the two
+// halves of a character written as two units, nor before an accent that belongs to the
+// letter before it.
+void TestHostileDocuments::cutsKeepCharactersWhole()
+{
+    QFETCH(QString, markdown);
+    const MarkdownBuild build =
+        buildMarkdown(markdown, createMarkdownStyleSheet({}), {1280, QString()});
+    QVERIFY(build.rendering.pieces.size() > 1);
+    QString joined;
+    for (const MarkdownPiece &piece : build.rendering.pieces) {
+        for (const MarkdownRunScript::Step &step : piece.script->steps()) {
+            if (step.kind != MarkdownRunScript::Kind::InsertText)
+                continue;
+            QVERIFY(!step.text.front().isLowSurrogate() && !step.text.front().isMark());
+            QVERIFY(!step.text.back().isHighSurrogate());
+            joined += step.text;
+        }
+    }
+    QCOMPARE(joined, markdown);
 }
 
 QTEST_MAIN(TestHostileDocuments)
