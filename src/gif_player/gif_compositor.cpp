@@ -29,13 +29,15 @@ const QImage &GifCompositor::composite(qsizetype index)
     if (index == m_index)
         return m_canvas;
 
+    // Back to the last frame that starts afresh, but no further than the frame after the
+    // canvas's: when none in between starts afresh, the canvas carries on, and the next frame
+    // costs no walk over the frames before it.
+    const bool mayCarryOn = m_index >= 0 && m_index < index;
+    const qsizetype floor = mayCarryOn ? m_index + 1 : 0;
     qsizetype start = index;
-    while (start > 0 && !m_frames->frame(start).standsAlone)
+    while (start > floor && !m_frames->frame(start).standsAlone)
         --start;
-    // Carry on from the canvas when no frame in between starts afresh.
-    if (m_index >= start && m_index < index)
-        start = m_index + 1;
-    else
+    if (!mayCarryOn || m_frames->frame(start).standsAlone)
         restartAt(start++);
     for (qsizetype k = start; k <= index; ++k) {
         disposeCurrent();
