@@ -44,9 +44,13 @@ ApplicationWindow {
     // the background once that frame is shown, long before a learner can pick a tutorial.
     readonly property url tutorialRouteUrl: Qt.resolvedUrl("../reading/OpenTutorialContentRoute.qml")
     property Component tutorialRouteWarmUp: null
-    onFrameSwapped: {
-        if (!tutorialRouteWarmUp)
-            tutorialRouteWarmUp = Qt.createComponent(tutorialRouteUrl, Component.Asynchronous)
+    Connections {
+        target: window
+        enabled: !window.tutorialRouteWarmUp // once, not on every frame of the window's life
+        function onFrameSwapped() {
+            window.tutorialRouteWarmUp = Qt.createComponent(window.tutorialRouteUrl,
+                                                            Component.Asynchronous)
+        }
     }
 
     // The navigation stack lives in C++; the StackView only shows and animates it.
