@@ -16,9 +16,9 @@ Column {
         height: content.width * 9 / 16
         source: Assets.url(content.coverPath)
         fillMode: Image.Stretch
-        // Decoded at the size it is shown in device pixels, not at the cover's own size.
-        sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
-        sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
+        objectName: "cardCover"
+        // Decoded at the most it is shown at, not at the cover's own size.
+        sourceSize: HomeGrid.coverDecodeSize(Screen.devicePixelRatio)
         asynchronous: true
         smooth: true
     }

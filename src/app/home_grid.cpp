@@ -20,6 +20,12 @@ double HomeGrid::cellHeightFor(double gridWidth)
     return cellWidthFor(gridWidth) * 3.0 / 4.0;
 }
 
+QSize HomeGrid::coverDecodeSize(double devicePixelRatio)
+{
+    const double width = maxCellWidth * std::max(1.0, devicePixelRatio);
+    return {int(std::ceil(width)), int(std::ceil(width * 9 / 16))};
+}
+
 int HomeGrid::neighbourIndex(int index, int count, int columns, int key)
 {
     columns = std::max(1, columns);

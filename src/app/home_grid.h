@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -22,6 +23,9 @@ public:
     Q_INVOKABLE static int columnsFor(double gridWidth);
     Q_INVOKABLE static double cellWidthFor(double gridWidth);
     Q_INVOKABLE static double cellHeightFor(double gridWidth);
+    // The size in device pixels a card's 16 : 9 cover is decoded at: the widest a card is
+    // ever shown, so that no width of the window decodes the covers again.
+    Q_INVOKABLE static QSize coverDecodeSize(double devicePixelRatio);
     // The card an arrow key (Qt::Key_Left, _Right, _Up, _Down) moves to from `index` in a
     // grid of `count` cards in `columns` columns; `index` itself at an edge, where there is
     // nothing to move to, and -1 for any other key.

@@ -97,6 +97,17 @@ private Q_SLOTS:
         QCOMPARE(grid->width(), 384.0);
         QCOMPARE(grid->property("cellWidth").toDouble(), 192.0);
         QCOMPARE(grid->property("cellHeight").toDouble(), 144.0);
+
+        // Covers are decoded at the widest card, 250 wide, whatever the window's width.
+        const QList<QQuickItem *> covers = visibleItems(page.get(), "QQuickImage", "cardCover");
+        QCOMPARE(covers.size(), 2);
+        for (const int width : {400, 1000}) {
+            page->setWidth(width);
+            for (QQuickItem *cover : covers) {
+                QVERIFY(cover->width() <= 250.0);
+                QCOMPARE(cover->property("sourceSize").toSize(), QSize(250, 141));
+            }
+        }
     }
 
     void showsTheErrorWhenTheCatalogueIsMissing()
