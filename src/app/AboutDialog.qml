@@ -42,30 +42,16 @@ Dialog {
         }
     }
 
-    // Buttons name themselves by their text only when a screen reader already runs as they
-    // are made; named here, they are named for one that starts later too.
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
-        Button {
+        FlatButton {
             id: viewLicensesButton
-            FocusOutline {
-                anchors.fill: viewLicensesButton.background
-                shown: viewLicensesButton.visualFocus
-            }
             text: "VIEW LICENSES"
-            flat: true
-            Accessible.name: text
             onClicked: dialog.viewLicensesRequested()
         }
-        Button {
+        FlatButton {
             id: closeButton
-            FocusOutline {
-                anchors.fill: closeButton.background
-                shown: closeButton.visualFocus
-            }
             text: "CLOSE"
-            flat: true
-            Accessible.name: text
             onClicked: dialog.close()
         }
     }

@@ -65,17 +65,11 @@ Dialog {
     // Named here, not only by its text: see AboutDialog.
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
-        Button {
+        FlatButton {
             id: closeButton
             objectName: "shortcutsClose"
             text: "关闭"
-            flat: true
-            Accessible.name: text
             onClicked: dialog.close()
-            FocusOutline {
-                anchors.fill: closeButton.background
-                shown: closeButton.visualFocus
-            }
         }
     }
 }

@@ -178,57 +178,32 @@ Pane {
                       : controls.cardState.runState === GifCardState.PlayingOnce ? "播放一次"
                       : "已暂停"
             }
-            Button {
+            FlatButton {
                 id: fitButton
                 text: "适合"
-                flat: true
                 onClicked: controls.zoom.fit()
-                FocusOutline {
-                    anchors.fill: fitButton.background
-                    shown: fitButton.visualFocus
-                }
             }
-            Button {
+            FlatButton {
                 id: oneToOneButton
                 text: "1:1"
-                flat: true
                 onClicked: controls.zoom.zoomCentred(1)
-                FocusOutline {
-                    anchors.fill: oneToOneButton.background
-                    shown: oneToOneButton.visualFocus
-                }
             }
-            Button {
+            FlatButton {
                 id: twiceButton
                 text: "2×"
-                flat: true
                 onClicked: controls.zoom.zoomCentred(2)
-                FocusOutline {
-                    anchors.fill: twiceButton.background
-                    shown: twiceButton.visualFocus
-                }
             }
-            Button {
+            FlatButton {
                 id: zoomOutButton
                 text: "−"
-                flat: true
                 Accessible.name: "缩小"
                 onClicked: controls.zoom.zoomOut(controls.stageCentre)
-                FocusOutline {
-                    anchors.fill: zoomOutButton.background
-                    shown: zoomOutButton.visualFocus
-                }
             }
-            Button {
+            FlatButton {
                 id: zoomInButton
                 text: "+"
-                flat: true
                 Accessible.name: "放大"
                 onClicked: controls.zoom.zoomIn(controls.stageCentre)
-                FocusOutline {
-                    anchors.fill: zoomInButton.background
-                    shown: zoomInButton.visualFocus
-                }
             }
             Label {
                 height: 36
@@ -263,36 +238,21 @@ Pane {
                     shown: onionStrength.visualFocus
                 }
             }
-            Button {
+            FlatButton {
                 id: copyButton
                 text: "复制"
-                flat: true
                 onClicked: controls.copyRequested()
-                FocusOutline {
-                    anchors.fill: copyButton.background
-                    shown: copyButton.visualFocus
-                }
             }
-            Button {
+            FlatButton {
                 id: saveButton
                 text: "保存"
-                flat: true
                 onClicked: controls.saveRequested()
-                FocusOutline {
-                    anchors.fill: saveButton.background
-                    shown: saveButton.visualFocus
-                }
             }
-            Button {
+            FlatButton {
                 id: closeButton
                 objectName: "studyCloseButton"
                 text: "关闭"
-                flat: true
                 onClicked: controls.closeRequested()
-                FocusOutline {
-                    anchors.fill: closeButton.background
-                    shown: closeButton.visualFocus
-                }
             }
         }
 

@@ -32,32 +32,19 @@ Dialog {
         wrapMode: Text.WrapAnywhere
     }
 
-    // Named here, not only by their text: see AboutDialog.
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
-        Button {
+        FlatButton {
             id: cancelButton
-            FocusOutline {
-                anchors.fill: cancelButton.background
-                shown: cancelButton.visualFocus
-            }
             objectName: "copyDialogCancel"
             text: "取消"
-            flat: true
-            Accessible.name: text
             Material.foreground: Theme.dialogAction
             onClicked: dialog.cancelRequested()
         }
-        Button {
+        FlatButton {
             id: copyButton
-            FocusOutline {
-                anchors.fill: copyButton.background
-                shown: copyButton.visualFocus
-            }
             objectName: "copyDialogCopy"
             text: "复制到剪切板"
-            flat: true
-            Accessible.name: text
             Material.foreground: Theme.dialogAction
             onClicked: dialog.copyRequested()
         }
