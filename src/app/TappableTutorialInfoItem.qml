@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
-import Qt5Compat.GraphicalEffects
 import Tesserine
 
 // One grid cell: a raised card with the stretched 16 : 9 cover and the numbered title.
@@ -66,25 +65,20 @@ Item {
             layer.effect: ElevationEffect { elevation: 1 }
         }
 
-        // The content is clipped to the card's rounded shape, with anti-aliased corners.
+        // The content keeps within the card's rounded shape, with anti-aliased corners: the
+        // cover clips its own top corners, the hover and press feedback are rounded alike.
         contentItem: Item {
-            layer.enabled: true
-            layer.effect: OpacityMask {
-                maskSource: Rectangle {
-                    width: card.width
-                    height: card.height
-                    radius: 4
-                }
-            }
             TutorialInfoContent {
                 anchors.fill: parent
                 label: cell.label
                 coverPath: cell.coverPath
+                cornerRadius: 4
             }
             // The toolkit's hover feedback; a press shows only the ripple's wave, with no
             // highlight of the whole card.
             Rectangle {
                 anchors.fill: parent
+                radius: 4
                 visible: card.hovered
                 color: card.Material.rippleColor
             }

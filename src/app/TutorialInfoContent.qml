@@ -5,22 +5,45 @@ import Tesserine
 import Tesserine.Common
 
 // The card's content: the cover stretched over the full-width 16 : 9 box, then one line
-// of "N. title" that ends with an ellipsis when it does not fit.
+// of "N. title" that ends with an ellipsis when it does not fit. It fills the card, whose
+// rounded shape clips it.
 Column {
     id: content
     property string label
     property string coverPath
+    // The card's corner radius, which the cover's top corners follow.
+    property real cornerRadius: 4
 
-    Image {
+    Item {
         width: content.width
         height: content.width * 9 / 16
-        source: Assets.url(content.coverPath)
-        fillMode: Image.Stretch
-        objectName: "cardCover"
-        // Decoded at the most it is shown at, not at the cover's own size.
-        sourceSize: HomeGrid.coverDecodeSize(Screen.devicePixelRatio)
-        asynchronous: true
-        smooth: true
+
+        Image {
+            id: cover
+            objectName: "cardCover"
+            anchors.fill: parent
+            visible: false // drawn by the clip below
+            source: Assets.url(content.coverPath)
+            fillMode: Image.Stretch
+            // Decoded at the most it is shown at, not at the cover's own size.
+            sourceSize: HomeGrid.coverDecodeSize(Screen.devicePixelRatio)
+            asynchronous: true
+            smooth: true
+        }
+
+        // The cover clipped to the card's rounded corners. A shader on the cover's own
+        // texture costs no offscreen pass per card, as a mask over the card's layer would.
+        ShaderEffect {
+            objectName: "coverClip"
+            anchors.fill: parent
+            readonly property Image source: cover
+            readonly property size pictureSize: Qt.size(width * Screen.devicePixelRatio,
+                                                        height * Screen.devicePixelRatio)
+            readonly property size shapeSize: Qt.size(content.width * Screen.devicePixelRatio,
+                                                      content.height * Screen.devicePixelRatio)
+            readonly property real radius: content.cornerRadius * Screen.devicePixelRatio
+            fragmentShader: "shaders/rounded_corners.frag.qsb"
+        }
     }
 
     Label {

@@ -1,5 +1,7 @@
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -99,8 +101,20 @@ private Q_SLOTS:
         QCOMPARE(grid->property("cellHeight").toDouble(), 144.0);
 
         // Covers are decoded at the widest card, 250 wide, whatever the window's width.
-        const QList<QQuickItem *> covers = visibleItems(page.get(), "QQuickImage", "cardCover");
+        const QList<QQuickItem *> covers =
+            findItemsOfClass(page.get(), "QQuickImage", QStringLiteral("cardCover"), false);
         QCOMPARE(covers.size(), 2);
+        // Each cover is drawn through its clip to the card's rounded corners.
+        const QList<QQuickItem *> clips =
+            findItemsOfClass(page.get(), "QQuickShaderEffect", QStringLiteral("coverClip"));
+        QCOMPARE(clips.size(), 2);
+        for (QQuickItem *clip : clips) {
+            // (The offscreen platform's renderer runs no shaders: the shader is looked for.)
+            const QUrl shader =
+                qmlContext(clip)->resolvedUrl(clip->property("fragmentShader").toUrl());
+            QVERIFY2(QFile::exists(QLatin1Char(':') + shader.path()),
+                     qPrintable(shader.toString()));
+        }
         for (const int width : {400, 1000}) {
             page->setWidth(width);
             for (QQuickItem *cover : covers) {
