@@ -60,9 +60,12 @@ private Q_SLOTS:
 
     void iconHasEveryThemeSize()
     {
-        const QList<QSize> sizes = applicationIcon().availableSizes();
-        for (int px : {16, 32, 48, 64, 128, 256})
+        const QIcon icon = applicationIcon();
+        const QList<QSize> sizes = icon.availableSizes();
+        for (int px : {16, 32, 48, 64, 128, 256}) {
             QVERIFY2(sizes.contains(QSize(px, px)), qPrintable(QString::number(px)));
+            QCOMPARE(icon.pixmap(QSize(px, px)).toImage().size(), QSize(px, px));
+        }
     }
 
     void namesTheApplicationAfterTheBuild()
