@@ -50,7 +50,6 @@ int main(int argc, char *argv[])
         return commandLine.report();
 
     UiHeartbeat::startIfRequested(&app);
-    QGuiApplication::setWindowIcon(applicationIcon());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     useApplicationFonts();
@@ -73,10 +72,15 @@ int main(int argc, char *argv[])
         return 1;
     QObject *root = engine.rootObjects().constFirst();
 
-    // The minimum window size is asked for once, after start-up, and nothing waits for it.
     if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+        // The minimum window size is asked for once, after start-up, and nothing waits for it.
         QTimer::singleShot(0, window,
                            [window] { window->setMinimumSize(window_geometry::minimumSize); });
+        // The icon follows the first frame: reading its pictures loads every image format's
+        // plugin to tell their format, which the first look at the window need not wait for.
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app,
+            [] { QGuiApplication::setWindowIcon(applicationIcon()); }, Qt::SingleShotConnection);
     }
 
     // A tutorial number can be checked only against the loaded catalogue; one it does not
