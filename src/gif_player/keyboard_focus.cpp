@@ -91,7 +91,7 @@ private:
     QQuickItem *m_root;
     QString m_objectName;
     QPointer<QQuickItem> m_focusBefore;
-    QDeadlineTimer m_deadline{2000};
+    QDeadlineTimer m_deadline{10000};
 };
 
 } // namespace

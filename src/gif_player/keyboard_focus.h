@@ -24,7 +24,7 @@ public:
     // then accepts the dialog as its accept button would.
     Q_INVOKABLE static bool giveToDialogField(QQuickItem *root, const QString &objectName);
     // As giveToDialogField, now or on one of the window's next frames: a dialog may show its
-    // field a few frames after it is opened, later still on a busy machine. Gives up after
-    // two seconds, or when another item takes the focus meanwhile.
+    // field a few frames after it is opened, seconds later on a heavily loaded machine. Gives
+    // up after ten seconds, or at once when another item takes the focus meanwhile.
     Q_INVOKABLE static void giveToDialogFieldWhenShown(QQuickItem *root, const QString &objectName);
 };

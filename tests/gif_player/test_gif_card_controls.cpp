@@ -460,14 +460,16 @@ private Q_SLOTS:
 
         const QString saved = home.filePath(QStringLiteral("three_frames-frame-2.png"));
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("fileNameTextField"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.activeFocusItem()->objectName(),
+                                  QStringLiteral("fileNameTextField"), 10000);
         QTest::keyClick(&window, Qt::Key_Escape);
         QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
         QVERIFY(!QFileInfo::exists(saved));
         QVERIFY(card->findChild<QObject *>(QStringLiteral("studyView"))); // still open
 
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("fileNameTextField"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.activeFocusItem()->objectName(),
+                                  QStringLiteral("fileNameTextField"), 10000);
         QTest::keyClick(&window, Qt::Key_Return);
         QTRY_VERIFY(QFileInfo::exists(saved));
         QCOMPARE(QImage(saved).size(), QSize(4, 4));
