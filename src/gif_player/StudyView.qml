@@ -97,10 +97,14 @@ Popup {
         return false
     }
 
-    onOpened: {
-        zoom.fit()
+    // Cleared before the view shows, not once it is shown: a key typed while it opens keeps
+    // what it did.
+    onAboutToShow: {
         entry.clear()
         message = ""
+    }
+    onOpened: {
+        zoom.fit()
         content.forceActiveFocus()
     }
 
