@@ -61,7 +61,9 @@ Item {
         background: Rectangle {
             radius: 4
             color: "white"
-            layer.enabled: true
+            // A layer holds a texture of the card and its shadow's margin: it is kept only
+            // while the card is shown, not while a tutorial page covers the home page.
+            layer.enabled: visible
             layer.effect: ElevationEffect { elevation: 1 }
         }
 

@@ -81,7 +81,8 @@ RangeSlider {
             anchors.fill: parent
             radius: 7
             color: control.Material.accentColor
-            layer.enabled: true
+            // Its layer (the thumb and its shadow's margin) is kept only while shown.
+            layer.enabled: visible
             layer.effect: ElevationEffect { elevation: thumb.node.pressed ? 6 : 1 }
         }
         FocusOutline {
