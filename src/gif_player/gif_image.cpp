@@ -334,17 +334,37 @@ void GifImage::updateInView()
         m_redrawKept = false;
         update();
     }
+    if (!m_inView)
+        releasePicture();
     Q_EMIT inViewChanged();
+}
+
+void GifImage::releasePicture()
+{
+    // A page under another one, or a card scrolled far away, keeps only the compact frames,
+    // which the cache holds for the run anyway.
+    m_compositor.reset();
+    m_lookup.reset();
+    m_reducer.reset();
+    m_textureStale = true;
+    if (m_hasNode) {
+        // One sync, in which the node and its texture go; the picture is drawn again on
+        // return.
+        m_redrawKept = true;
+        update();
+    }
 }
 
 QSGNode *GifImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    const QImage picture = width() > 0 && height() > 0 ? shownPicture() : QImage();
+    const QImage picture = m_inView && width() > 0 && height() > 0 ? shownPicture() : QImage();
     if (picture.isNull()) {
         delete oldNode;
         m_textureStale = true;
+        m_hasNode = false;
         return nullptr;
     }
+    m_hasNode = true;
 
     const QSizeF pictureSize = picture.size();
     const qreal fill = std::min(width() / pictureSize.width(), height() / pictureSize.height());

@@ -46,7 +46,8 @@ class GifImage : public QQuickItem
     /// Index of the frame shown (0-based).
     Q_PROPERTY(qint64 currentIndex READ currentIndex NOTIFY currentIndexChanged)
     /// Some part of the item is on screen: it is visible, inside the window and inside every
-    /// ancestor that clips. Out of view, frame changes are drawn only once it comes back.
+    /// ancestor that clips. Out of view, frame changes are drawn only once it comes back, and
+    /// the picture's canvas and texture are let go until then.
     Q_PROPERTY(bool inView READ isInView NOTIFY inViewChanged)
     /// A frame is ready to draw: the first frame of the latest fetch is decoded (or an
     /// earlier fetch succeeded) and the latest fetch has not failed.
@@ -83,6 +84,9 @@ public:
     GifFrames frames() const { return m_frames; }
     // The picture drawn now, composited; null when nothing is drawn. GUI thread only.
     QImage shownPicture();
+    // A canvas is kept for drawing: the item was drawn (or its picture asked for) since it
+    // was last out of view.
+    bool holdsPicture() const { return m_compositor || m_lookup; }
     // The composited picture of frame `index` (0-based) once every frame is decoded; null
     // before that and outside the frames. Leaves the picture shown as it is.
     Q_INVOKABLE QImage framePicture(int index);
@@ -131,6 +135,9 @@ private:
     void redraw();
     // Works out inView again; a redraw kept while out of view is asked for on return.
     void updateInView();
+    // Lets go of what only drawing needs (the composited canvases, the reduced picture and,
+    // at the next sync, the texture); the frame is composited again when drawn.
+    void releasePicture();
     void watchWindow(QQuickWindow *shownIn);
 
     QString m_source;
@@ -159,5 +166,7 @@ private:
     bool m_started = false;
     // The scene graph's texture no longer matches the frame shown.
     bool m_textureStale = true;
+    // The scene graph holds a node (and texture) of the item; written during sync only.
+    bool m_hasNode = false;
     bool m_enlarge = false;
 };

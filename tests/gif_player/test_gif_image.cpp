@@ -393,8 +393,9 @@ void TestGifImage::inViewFollowsWindowAndClipping_data()
     QTest::newRow("hidden") << QPointF(10, 0) << true << true << false;
 }
 
-// Frame changes out of view ask for no redraw; coming back into view (by a move or by
-// scrolling, which shows as a frame of the window) draws the frame the controller is on.
+// Frame changes out of view ask for no redraw, and the picture's canvas is let go; coming back
+// into view (by a move or by scrolling, which shows as a frame of the window) draws the frame
+// the controller is on.
 void TestGifImage::inViewFollowsWindowAndClipping()
 {
     QFETCH(QPointF, position);
@@ -417,6 +418,7 @@ void TestGifImage::inViewFollowsWindowAndClipping()
     QVERIFY(waitForFetch(&image));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(image.holdsPicture());
 
     QSignalSpy inViewChanges(&image, &GifImage::inViewChanged);
     image.setPosition(position);
@@ -425,6 +427,7 @@ void TestGifImage::inViewFollowsWindowAndClipping()
     controller.setValue(2); // blue
     m_scheduler.runUntilIdle();
     QCOMPARE(image.currentIndex(), 2);
+    QCOMPARE(image.holdsPicture(), inView);
 
     // Back in view: moved there, or scrolled there by a moving ancestor.
     viewport.setVisible(true);
@@ -435,9 +438,18 @@ void TestGifImage::inViewFollowsWindowAndClipping()
     const QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(grabbed.pixel(20, 20), qRgb(0, 0, 255));
 
-    // Scrolled out: only the window's next frame tells.
+    // Scrolled out: only the window's next frame tells. Scrolled back, the frame the
+    // controller moved to meanwhile is composited again.
     viewport.setY(50);
     QTRY_VERIFY(!image.isInView());
+    QVERIFY(!image.holdsPicture());
+    controller.setValue(1); // green
+    m_scheduler.runUntilIdle();
+    QVERIFY(!image.holdsPicture());
+    viewport.setY(0);
+    QTRY_VERIFY(image.isInView());
+    const QImage back = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(back.pixel(20, 20), qRgb(0, 255, 0));
 }
 
 QTEST_MAIN(TestGifImage)
