@@ -38,6 +38,13 @@ ApplicationWindow {
             objectName: "/"
             onAboutRequested: window.openAboutDialog()
         }
+        // A page covered or closed lets go of its layers and pictures; once the page on top
+        // has settled, that memory goes back to the system.
+        onBusyChanged: if (!busy) heapTrim.afterNextFrame()
+    }
+    HeapTrim {
+        id: heapTrim
+        window: window
     }
 
     // The tutorial page is not compiled before the home page's first frame: it compiles in

@@ -8,6 +8,7 @@ set(APP_SOURCES
   app/window_title.h app/window_title.cpp
   app/window_geometry.h app/window_geometry.cpp
   app/ui_heartbeat.h app/ui_heartbeat.cpp
+  app/heap_trim.h app/heap_trim.cpp
   app/pending_result.h app/pending_result.cpp
   app/asset_bundle.h app/asset_bundle.cpp
   app/tutorial_info.h app/tutorial_info.cpp

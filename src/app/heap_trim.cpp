@@ -1,0 +1,52 @@
+#include "heap_trim.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace
+{
+
+void trimHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
+HeapTrim::HeapTrim(QObject *parent) : QObject(parent), m_trim(trimHeap) {}
+
+void HeapTrim::setWindow(QQuickWindow *window)
+{
+    if (window == m_window)
+        return;
+    QObject::disconnect(m_frames);
+    m_window = window;
+    // The frame is swapped on the render thread; the trim runs on this object's thread.
+    if (window)
+        m_frames = connect(window, &QQuickWindow::frameSwapped, this, &HeapTrim::frameShown,
+                           Qt::QueuedConnection);
+    Q_EMIT windowChanged();
+}
+
+void HeapTrim::afterNextFrame()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    Q_EMIT pendingChanged();
+    if (m_window)
+        m_window->update();
+}
+
+void HeapTrim::frameShown()
+{
+    if (!m_pending)
+        return;
+    m_pending = false;
+    if (m_trim)
+        m_trim();
+    Q_EMIT pendingChanged();
+}
