@@ -3,6 +3,7 @@
 # Xvfb, the first tutorial from the home page, every other one from the drawer, each left
 # on the page stack with its GIFs decoded and playing.
 # Usage: tools/measure-memory.sh [EXECUTABLE]   (default: build/release/src/tesserine)
+# TUTORIALS=N opens N tutorials (13 by default, 0 for the home page alone).
 # Prints "VmRSS after N tutorials: X MiB". Needs xvfb-run and xdotool (tools/install-deps.sh).
 set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -26,8 +27,11 @@ sleep 1
 # Positions in the 1280 x 800 window: the home page's first card, the page's menu button
 # and the first entry of the drawer, then the distance between drawer entries.
 click() { xdotool mousemove --sync "$1" "$2"; sleep 0.3; xdotool click 1; }
-click "${FIRST_CARD_X:-110}" "${FIRST_CARD_Y:-120}"
-sleep "$settle"
+# TUTORIALS=0 measures the home page alone.
+if [ "$tutorials" -ge 1 ]; then
+  click "${FIRST_CARD_X:-110}" "${FIRST_CARD_Y:-120}"
+  sleep "$settle"
+fi
 for ((n = 2; n <= tutorials; n++)); do
   click "${MENU_X:-71}" "${MENU_Y:-24}"
   sleep 1
