@@ -4,6 +4,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "app_fonts.h"
@@ -50,6 +51,10 @@ int main(int argc, char *argv[])
         return commandLine.report();
 
     UiHeartbeat::startIfRequested(&app);
+    // A worker that laid a document out keeps, for as long as it lives, its own copy of every
+    // font it used: the font files mapped again and their glyph caches. Once a page is built it
+    // has nothing left to do, so it ends after a short rest instead of Qt's half a minute.
+    QThreadPool::globalInstance()->setExpiryTimeout(2000);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     useApplicationFonts();
