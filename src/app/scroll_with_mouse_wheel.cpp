@@ -122,7 +122,39 @@ bool ScrollwithMouseWheel::scrollForKey(int key, int modifiers)
         keyTarget(key, modifiers, offset, maxScrollExtent(m_controller), m_controller->height());
     if (!target)
         return false;
+    const bool home = key == Qt::Key_Home;
+    if ((home || key == Qt::Key_End) && std::abs(*target - offset) > m_controller->height() &&
+        jumpToEnd(home)) {
+        return true;
+    }
     scrollTo(*target);
+    return true;
+}
+
+bool ScrollwithMouseWheel::jumpToEnd(bool start)
+{
+    // A list or grid view knows the place only of the items it has built and puts the others
+    // where their average size says. An animated move to an end of a long list passes places
+    // that are guesses, lands where the last guess put the end, and the view then builds every
+    // item between that guess and where the items really are. Going to the end item by index
+    // builds only what is in view, and the end is then measured from that item.
+    const int count = m_controller->property("count").toInt();
+    if (count <= 0 || m_controller->metaObject()->indexOfMethod("itemAtIndex(int)") < 0)
+        return false;
+    m_animation.stop();
+    const int index = start ? 0 : count - 1;
+    constexpr int beginning = 0; // the views' PositionMode
+    QMetaObject::invokeMethod(m_controller, "positionViewAtIndex", Q_ARG(int, index),
+                              Q_ARG(int, beginning));
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(m_controller, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item),
+                              Q_ARG(int, index));
+    if (!item)
+        return false;
+    const double margin = m_controller->property(start ? "topMargin" : "bottomMargin").toDouble();
+    m_controller->setProperty("contentY",
+                              start ? item->y() - margin
+                                    : item->y() + item->height() + margin - m_controller->height());
     return true;
 }
 

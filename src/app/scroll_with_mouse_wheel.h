@@ -38,6 +38,8 @@ public:
     // Where a scrolling key leads from `offset` in a view `viewHeight` high: Up / Down one
     // wheel notch, Page Up / Down and Space / Shift + Space a view less one notch, Home / End
     // the ends; always within 0 .. maxExtent. Empty for a key that does not scroll.
+    // (scrollForKey takes Home and End further than a view away in a list or grid view to
+    // the first or last item by index, at once, instead of animating.)
     static std::optional<double> keyTarget(int key, int modifiers, double offset, double maxExtent,
                                            double viewHeight);
     // The nearest offset at which content from `top`, `height` high, is in view (its top
@@ -63,6 +65,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // To the first or last item of a list or grid view; false for other scrollable areas.
+    bool jumpToEnd(bool start);
+
     QPointer<QQuickItem> m_controller;
     QVariantAnimation m_animation;
 };

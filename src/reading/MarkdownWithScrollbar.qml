@@ -66,13 +66,15 @@ Control {
 
             // The reading position: the piece at the top of the view and the character (text)
             // or the fraction of its height (pictures) there; piece -1 is the top of the
-            // document. Pieces are laid out as they are built, and reflow when the width
-            // changes: whenever the layout changes, the same place is scrolled back to the top
-            // on the next turn of the event loop, so that what is read stays put while pieces
-            // around it change size.
+            // document, and a view at the bottom of the document stays at the bottom. Pieces
+            // are laid out as they are built, and reflow when the width changes: whenever the
+            // layout changes, the same place is scrolled back to the top on the next turn of
+            // the event loop, so that what is read stays put while pieces around it change
+            // size.
             property int anchorPiece: -1
             property int anchorCharacter: -1
             property real anchorOffset: 0
+            property bool anchorAtEnd: false
             // The width changed: until the pieces have reflowed, a scroll is the list's own.
             property bool reflowPending: false
             property bool restoring: false
@@ -85,12 +87,17 @@ Control {
                 return piece && piece.children.length > 0 ? piece.children[0] as TextEdit : null
             }
 
+            // The list places the pieces it has not built by their average size, so originY
+            // and contentHeight are guesses until the first and the last piece are built.
             function captureAnchor() {
                 anchoredY = contentY
-                if (contentY <= originY - topMargin) {
+                anchorAtEnd = false
+                if (contentY <= originY - topMargin && itemAtIndex(0)) {
                     anchorPiece = -1
                     return
                 }
+                anchorAtEnd = itemAtIndex(count - 1) !== null
+                              && contentY >= originY + contentHeight - height + bottomMargin - 0.5
                 let index = indexAt(1, contentY)
                 if (index < 0)
                     index = indexAt(1, contentY + topMargin) // in the top margin
@@ -114,8 +121,19 @@ Control {
                 if (anchorPiece >= count)
                     return
                 restoring = true
-                if (anchorPiece < 0) {
-                    contentY = originY - topMargin
+                // A far move to a position lands on a guess and builds every piece between the
+                // guess and the view; the ends are reached by index, and then by the piece.
+                if (anchorPiece < 0 || anchorAtEnd) {
+                    const end = anchorPiece < 0 ? 0 : count - 1
+                    if (!itemAtIndex(end))
+                        positionViewAtIndex(end, ListView.Beginning)
+                    const piece = itemAtIndex(end)
+                    if (piece) {
+                        contentY = anchorPiece < 0 ? piece.y - topMargin
+                                                   : Math.max(originY - topMargin,
+                                                              piece.y + piece.height
+                                                              + bottomMargin - height)
+                    }
                 } else {
                     let piece = itemAtIndex(anchorPiece)
                     if (!piece) {

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void init() { failOnQmlErrors(); }
     void opensAndScrollsToTheEnd_data();
     void opensAndScrollsToTheEnd();
+    void homeAndEndReachTheEnds_data();
+    void homeAndEndReachTheEnds();
     void tableGroupsShareTheirColumns();
     void shortTableStaysOneTable();
     void cutsKeepCharactersWhole_data();
@@ -169,6 +171,92 @@ void TestHostileDocuments::opensAndScrollsToTheEnd()
                                      .trimmed();
     };
     QTRY_VERIFY2(lastBuiltText().startsWith(lastText), qPrintable(lastBuiltText().left(80)));
+}
+
+void TestHostileDocuments::homeAndEndReachTheEnds_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("firstText"); // the first and the last text piece's text
+    QTest::addColumn<QString>("lastText");  // start so
+    QString paragraphs;
+    for (int i = 0; i < 60; ++i)
+        paragraphs += QStringLiteral("Paragraph %1 says a few words about shading.\n\n").arg(i);
+    QTest::newRow("a few screens")
+        << QStringLiteral("Top\n\n%1![](%2)\n\nThe end.").arg(paragraphs, grip)
+        << QStringLiteral("Top") << QStringLiteral("The end.");
+    QTest::newRow("more pieces than are shown")
+        << QStringLiteral("Rules\n\n") + QStringLiteral("***\n\n").repeated(100'010)
+        << QStringLiteral("Rules") << markdownTooLongMessage();
+}
+
+// End and Home land exactly at the bottom and the top of the document and stay there, however
+// many pieces lie between that the view never built and knows only by their average size.
+void TestHostileDocuments::homeAndEndReachTheEnds()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, firstText);
+    QFETCH(QString, lastText);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({{QStringLiteral("markdown"), markdown}});
+    engine.loadData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Tesserine
+        ApplicationWindow {
+            id: window
+            property string markdown
+            width: 800; height: 600; visible: true
+            MarkdownWithScrollbar { anchors.fill: parent; markdownText: window.markdown }
+        })");
+    QCOMPARE(engine.rootObjects().size(), 1);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    auto *state = window->findChild<MarkdownWithScrollbarState *>();
+    QVERIFY(state);
+    QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 120'000);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QQuickItem *frame = findItem(window->contentItem(), QStringLiteral("documentFrame"));
+    QVERIFY(frame);
+    // Offsets from the top of the document, its margin included, as the keys count them.
+    const auto offset = [frame] {
+        return frame->property("contentY").toDouble() - frame->property("originY").toDouble() +
+               frame->property("topMargin").toDouble();
+    };
+    const auto endOffset = [frame] {
+        return frame->property("contentHeight").toDouble() +
+               frame->property("topMargin").toDouble() +
+               frame->property("bottomMargin").toDouble() - frame->height();
+    };
+    const auto builtTexts = [frame] {
+        QList<QQuickItem *> texts = findItemsOfClass(frame, "QQuickTextEdit", {}, false);
+        std::sort(texts.begin(), texts.end(), [frame](QQuickItem *a, QQuickItem *b) {
+            return a->mapToItem(frame, {}).y() < b->mapToItem(frame, {}).y();
+        });
+        QStringList plain;
+        for (QQuickItem *text : std::as_const(texts)) {
+            plain << text->property("textDocument")
+                         .value<QQuickTextDocument *>()
+                         ->textDocument()
+                         ->toPlainText()
+                         .trimmed();
+        }
+        return plain;
+    };
+    QVERIFY(endOffset() > frame->height());
+
+    QTest::keyClick(window, Qt::Key_End);
+    QTRY_VERIFY_WITH_TIMEOUT(builtTexts().value(builtTexts().size() - 1).startsWith(lastText),
+                             60'000);
+    QTRY_COMPARE_WITH_TIMEOUT(offset(), endOffset(), 60'000);
+    QTest::qWait(200); // pieces built at the end are laid out, and may change size
+    QCOMPARE(offset(), endOffset());
+
+    QTest::keyClick(window, Qt::Key_Home);
+    QTRY_VERIFY_WITH_TIMEOUT(builtTexts().value(0).startsWith(firstText), 60'000);
+    QTRY_COMPARE_WITH_TIMEOUT(offset(), 0.0, 60'000);
+    QTest::qWait(200);
+    QCOMPARE(offset(), 0.0);
 }
 
 // A table drawn in groups of rows draws the same columns in every group, though each group's
