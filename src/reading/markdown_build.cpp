@@ -43,7 +43,7 @@ qreal naturalWidthOf(const std::vector<MarkdownPiece> &pieces, const MarkdownBui
     qreal widest = 0;
     for (const MarkdownPiece &piece : pieces) {
         if (piece.kind == MarkdownPiece::Text)
-            widest = qMax(widest, naturalTextWidth(*piece.script, cap));
+            widest = qMax(widest, naturalTextWidth(*piece.script, cap, widest));
         else if (piece.kind == MarkdownPiece::Picture && !piece.picture.isGif)
             widest = qMax(widest, pictures.widthOf(piece.picture.path));
         if (widest >= cap)

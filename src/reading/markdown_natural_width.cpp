@@ -15,15 +15,24 @@ namespace
 // soon after its first line has passed the cap.
 constexpr qsizetype measureStep = 64;
 
-// Whether some line of the run, unwrapped, reaches `cap`. Each line's text is measured in
-// its fonts, the block's margins added; line breaks inside a block start a new line.
-bool someLineReaches(const MarkdownRunScript &script, qreal cap)
+// A run's lines measured unwrapped, without a layout.
+struct LineMeasure {
+    qreal widest = 0;   // the widest line, or a width at least `cap` once one reaches it
+    bool boxed = false; // it holds a table or a box, whose width the lines do not tell
+};
+
+// Each line's text is measured in its fonts, the block's margins added; line breaks inside a
+// block start a new line. Stops at the first line that reaches `cap`.
+LineMeasure measureLines(const MarkdownRunScript &script, qreal cap)
 {
     using Kind = MarkdownRunScript::Kind;
+    LineMeasure measure;
     qreal margins = 0;
     qreal line = 0;
     for (const MarkdownRunScript::Step &step : script.steps()) {
         if (step.kind != Kind::InsertText) {
+            measure.boxed =
+                measure.boxed || step.kind == Kind::InsertBox || step.kind == Kind::OpenTable;
             const QTextBlockFormat format = step.format.toBlockFormat();
             const bool formatted = step.kind == Kind::SetBlock || step.kind == Kind::InsertBlock ||
                                    step.kind == Kind::EnterCell;
@@ -42,19 +51,25 @@ bool someLineReaches(const MarkdownRunScript &script, qreal cap)
                 line = margins + metrics.horizontalAdvance(piece.mid(lineBreak + 1));
             else
                 line += metrics.horizontalAdvance(piece);
+            measure.widest = qMax(measure.widest, line);
             if (line >= cap)
-                return true;
+                return measure;
         }
     }
-    return false;
+    return measure;
 }
 
 } // namespace
 
-qreal naturalTextWidth(const MarkdownRunScript &script, qreal cap)
+qreal naturalTextWidth(const MarkdownRunScript &script, qreal cap, qreal within)
 {
-    if (someLineReaches(script, cap))
+    const LineMeasure lines = measureLines(script, cap);
+    if (lines.widest >= cap)
         return cap;
+    // The layout adds little to the lines' own widths (a list marker sits in its block's
+    // margin), far less than this slack.
+    if (!lines.boxed && lines.widest * 1.25 + 64 <= within)
+        return lines.widest;
     const std::unique_ptr<QTextDocument> document = script.makeDocument();
     document->setTextWidth(-1);
     return document->idealWidth();

@@ -12,8 +12,11 @@ class MarkdownRunScript;
 // a long paragraph costs the measure of its first window-wide line, not a layout.
 
 // A run of rich text: its ideal width when no line reaches `cap` (then its document is made
-// and laid out unwrapped, which only short text gets to), else at least `cap`.
-qreal naturalTextWidth(const MarkdownRunScript &script, qreal cap);
+// and laid out unwrapped, which only short text gets to), else at least `cap`. A run whose
+// lines, measured without a layout, are far narrower than `within` (the widest piece so far)
+// is not laid out either: then the answer is only known to be at most `within`. A long list
+// is hundreds of runs of short lines, and laying each out cost half of its build.
+qreal naturalTextWidth(const MarkdownRunScript &script, qreal cap, qreal within = 0);
 
 // The width of pictures, read from their files' headers once per path, in the asset bundle
 // at `bundleRoot`.

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void naturalWidth();
     void wideLinesAreWiderThanTheCap_data();
     void wideLinesAreWiderThanTheCap();
+    void narrowRunsLeftUnmeasuredChangeNothing_data();
+    void narrowRunsLeftUnmeasuredChangeNothing();
     void logLinesAreWrittenWhenTheBuildIsApplied();
     void loadingLastsUntilTheTextsBuildIsApplied();
     void newerBuildTakesThePlaceOfOneStillRunning();
@@ -237,6 +239,40 @@ void TestMarkdownBuild::wideLinesAreWiderThanTheCap()
     QTextDocument &document = *rendering.pieces.front().text;
     document.setTextWidth(-1);
     QVERIFY2(document.idealWidth() >= cap, qPrintable(QString::number(document.idealWidth())));
+}
+
+// A run left unmeasured because it is far narrower than the widest piece so far would not
+// have widened the document: the widest piece comes out the same.
+void TestMarkdownBuild::narrowRunsLeftUnmeasuredChangeNothing_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::newRow("list") << QStringLiteral("- item %1\n- another item\n  - nested item\n");
+    QTest::newRow("ordered list") << QStringLiteral("1. one\n2. two\n10. ten %1\n");
+    QTest::newRow("heading") << QStringLiteral("# A heading %1\n\nand a line\n");
+    QTest::newRow("emphasis") << QStringLiteral("**Bold %1** and *italic* and `code`\n");
+    QTest::newRow("quote") << QStringLiteral("> quoted %1\n");
+    QTest::newRow("table") << QStringLiteral("| a %1 | b |\n|---|---|\n| c | d |\n");
+    QTest::newRow("Chinese") << QStringLiteral("把物体拆成**方块**和*圆柱* %1。\n");
+}
+
+void TestMarkdownBuild::narrowRunsLeftUnmeasuredChangeNothing()
+{
+    QFETCH(QString, markdown);
+    const qreal cap = 1000;
+    for (const QString &filler : {QString(), QStringLiteral("a little longer text")}) {
+        const MarkdownRendering rendering =
+            renderMarkdown(markdown.arg(filler), createMarkdownStyleSheet({}));
+        QCOMPARE(rendering.pieces.size(), size_t(1));
+        const MarkdownRunScript &script = *rendering.pieces.front().script;
+        const qreal exact = naturalTextWidth(script, cap);
+        QVERIFY(exact > 0 && exact < cap);
+        for (const qreal within : {exact / 2, exact, exact + 1, exact * 1.2, exact * 2, cap}) {
+            const qreal answer = naturalTextWidth(script, cap, within);
+            QVERIFY2(
+                qMax(within, answer) == qMax(within, exact),
+                qPrintable(QStringLiteral("%1 within %2: %3").arg(exact).arg(within).arg(answer)));
+        }
+    }
 }
 
 void TestMarkdownBuild::logLinesAreWrittenWhenTheBuildIsApplied()
