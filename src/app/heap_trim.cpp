@@ -1,5 +1,7 @@
 #include "heap_trim.h"
 
+#include <QQmlEngine>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -46,6 +48,9 @@ void HeapTrim::frameShown()
     if (!m_pending)
         return;
     m_pending = false;
+    // The script engine's garbage goes first, so that what it frees is given back too.
+    if (QQmlEngine *engine = qmlEngine(this))
+        engine->collectGarbage();
     if (m_trim)
         m_trim();
     Q_EMIT pendingChanged();
