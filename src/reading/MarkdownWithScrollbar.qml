@@ -35,6 +35,8 @@ Control {
     focus: true
     Keys.onPressed: (event) => {
         event.accepted = scrollFrame.scrollForKey(event.key, event.modifiers)
+        if (event.accepted && (event.key === Qt.Key_Home || event.key === Qt.Key_End))
+            frame.anchorAtAnEnd(event.key === Qt.Key_Home)
     }
 
     contentItem: ScrollFrame {
@@ -114,6 +116,15 @@ Control {
                     anchorCharacter = -1
                     anchorOffset = piece.height > 0 ? inside / piece.height : 0
                 }
+            }
+
+            // Home and End hold the view at that end from now on, even when the pieces built
+            // there change the document's width: a reflow then keeps the end, not the place
+            // the view was at before the key.
+            function anchorAtAnEnd(top: bool) {
+                anchorPiece = top ? -1 : count - 1
+                anchorAtEnd = !top
+                anchoredY = contentY
             }
 
             function restoreAnchor() {
