@@ -63,6 +63,50 @@ QList<qreal> columnEdges(TableGroup &group, qreal width)
     return edges;
 }
 
+// A window of 800 × 600 made by `engine` that shows `markdown` in the document view; null
+// when it could not be made.
+QQuickWindow *showDocument(QQmlApplicationEngine &engine, const QString &markdown)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({{QStringLiteral("markdown"), markdown}});
+    engine.loadData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Tesserine
+        ApplicationWindow {
+            id: window
+            property string markdown
+            width: 800; height: 600; visible: true
+            MarkdownWithScrollbar { anchors.fill: parent; markdownText: window.markdown }
+        })");
+    const QList<QObject *> roots = engine.rootObjects();
+    return roots.size() == 1 ? qobject_cast<QQuickWindow *>(roots.constFirst()) : nullptr;
+}
+
+// The plain text of the text pieces the document view has built, from the top down.
+QStringList builtTexts(QQuickItem *frame)
+{
+    QList<QQuickItem *> texts = findItemsOfClass(frame, "QQuickTextEdit", {}, false);
+    std::sort(texts.begin(), texts.end(), [frame](QQuickItem *a, QQuickItem *b) {
+        return a->mapToItem(frame, {}).y() < b->mapToItem(frame, {}).y();
+    });
+    QStringList plain;
+    for (QQuickItem *text : std::as_const(texts)) {
+        plain << text->property("textDocument")
+                     .value<QQuickTextDocument *>()
+                     ->textDocument()
+                     ->toPlainText()
+                     .trimmed();
+    }
+    return plain;
+}
+
+QString lastBuiltText(QQuickItem *frame)
+{
+    const QStringList texts = builtTexts(frame);
+    return texts.isEmpty() ? QString() : texts.constLast();
+}
+
 } // namespace
 
 // Documents far beyond any tutorial open without holding up the UI thread: they are built on
@@ -130,20 +174,8 @@ void TestHostileDocuments::opensAndScrollsToTheEnd()
     connect(&heartbeat, &QTimer::timeout, this, [&ticks] { ++ticks; });
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.setInitialProperties({{QStringLiteral("markdown"), markdown}});
-    engine.loadData(R"(
-        import QtQuick
-        import QtQuick.Controls
-        import Tesserine
-        ApplicationWindow {
-            id: window
-            property string markdown
-            width: 800; height: 600; visible: true
-            MarkdownWithScrollbar { anchors.fill: parent; markdownText: window.markdown }
-        })");
-    QCOMPARE(engine.rootObjects().size(), 1);
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    QQuickWindow *window = showDocument(engine, markdown);
+    QVERIFY(window);
     auto *state = window->findChild<MarkdownWithScrollbarState *>();
     QVERIFY(state);
     heartbeat.start();
@@ -157,20 +189,8 @@ void TestHostileDocuments::opensAndScrollsToTheEnd()
     QTRY_VERIFY(!findItemsOfClass(frame, "QQuickTextEdit", {}, false).isEmpty() ||
                 !findItemsOfClass(frame, "QQuickImage", {}, false).isEmpty());
     QVERIFY(QMetaObject::invokeMethod(frame, "positionViewAtEnd"));
-    const auto lastBuiltText = [frame] {
-        QList<QQuickItem *> texts = findItemsOfClass(frame, "QQuickTextEdit", {}, false);
-        std::sort(texts.begin(), texts.end(), [frame](QQuickItem *a, QQuickItem *b) {
-            return a->mapToItem(frame, {}).y() < b->mapToItem(frame, {}).y();
-        });
-        return texts.isEmpty() ? QString()
-                               : texts.constLast()
-                                     ->property("textDocument")
-                                     .value<QQuickTextDocument *>()
-                                     ->textDocument()
-                                     ->toPlainText()
-                                     .trimmed();
-    };
-    QTRY_VERIFY2(lastBuiltText().startsWith(lastText), qPrintable(lastBuiltText().left(80)));
+    QTRY_VERIFY2(lastBuiltText(frame).startsWith(lastText),
+                 qPrintable(lastBuiltText(frame).left(80)));
 }
 
 void TestHostileDocuments::homeAndEndReachTheEnds_data()
@@ -198,20 +218,8 @@ void TestHostileDocuments::homeAndEndReachTheEnds()
     QFETCH(QString, lastText);
 
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.setInitialProperties({{QStringLiteral("markdown"), markdown}});
-    engine.loadData(R"(
-        import QtQuick
-        import QtQuick.Controls
-        import Tesserine
-        ApplicationWindow {
-            id: window
-            property string markdown
-            width: 800; height: 600; visible: true
-            MarkdownWithScrollbar { anchors.fill: parent; markdownText: window.markdown }
-        })");
-    QCOMPARE(engine.rootObjects().size(), 1);
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    QQuickWindow *window = showDocument(engine, markdown);
+    QVERIFY(window);
     auto *state = window->findChild<MarkdownWithScrollbarState *>();
     QVERIFY(state);
     QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 120'000);
@@ -228,32 +236,16 @@ void TestHostileDocuments::homeAndEndReachTheEnds()
                frame->property("topMargin").toDouble() +
                frame->property("bottomMargin").toDouble() - frame->height();
     };
-    const auto builtTexts = [frame] {
-        QList<QQuickItem *> texts = findItemsOfClass(frame, "QQuickTextEdit", {}, false);
-        std::sort(texts.begin(), texts.end(), [frame](QQuickItem *a, QQuickItem *b) {
-            return a->mapToItem(frame, {}).y() < b->mapToItem(frame, {}).y();
-        });
-        QStringList plain;
-        for (QQuickItem *text : std::as_const(texts)) {
-            plain << text->property("textDocument")
-                         .value<QQuickTextDocument *>()
-                         ->textDocument()
-                         ->toPlainText()
-                         .trimmed();
-        }
-        return plain;
-    };
     QVERIFY(endOffset() > frame->height());
 
     QTest::keyClick(window, Qt::Key_End);
-    QTRY_VERIFY_WITH_TIMEOUT(builtTexts().value(builtTexts().size() - 1).startsWith(lastText),
-                             60'000);
+    QTRY_VERIFY_WITH_TIMEOUT(lastBuiltText(frame).startsWith(lastText), 60'000);
     QTRY_COMPARE_WITH_TIMEOUT(offset(), endOffset(), 60'000);
     QTest::qWait(200); // pieces built at the end are laid out, and may change size
     QCOMPARE(offset(), endOffset());
 
     QTest::keyClick(window, Qt::Key_Home);
-    QTRY_VERIFY_WITH_TIMEOUT(builtTexts().value(0).startsWith(firstText), 60'000);
+    QTRY_VERIFY_WITH_TIMEOUT(builtTexts(frame).value(0).startsWith(firstText), 60'000);
     QTRY_COMPARE_WITH_TIMEOUT(offset(), 0.0, 60'000);
     QTest::qWait(200);
     QCOMPARE(offset(), 0.0);
