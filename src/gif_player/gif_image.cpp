@@ -199,12 +199,10 @@ void GifImage::onFetchFinished(const GifFetchResult &result)
             << QStringLiteral("GIF \"%1\" failed to load: %2")
                    .arg(m_source,
                         QString(result.errorText()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        // The failed decode's frames are let go, and the memory they took with them: the
-        // compositors that drew them share them.
+        // The failed decode's frames are let go, and the memory they took with them, with
+        // the picture drawn from them.
         m_decoding.reset();
-        m_compositor.reset();
-        m_lookup.reset();
-        m_reducer.reset();
+        releasePicture();
         setStatus(Failed, result.errorText());
     }
 }
