@@ -26,10 +26,8 @@ void HeapTrim::setWindow(QQuickWindow *window)
         return;
     QObject::disconnect(m_frames);
     m_window = window;
-    // The frame is swapped on the render thread; the trim runs on this object's thread.
-    if (window)
-        m_frames = connect(window, &QQuickWindow::frameSwapped, this, &HeapTrim::frameShown,
-                           Qt::QueuedConnection);
+    if (m_pending)
+        listenForNextFrame();
     Q_EMIT windowChanged();
 }
 
@@ -39,8 +37,19 @@ void HeapTrim::afterNextFrame()
         return;
     m_pending = true;
     Q_EMIT pendingChanged();
-    if (m_window)
-        m_window->update();
+    listenForNextFrame();
+}
+
+void HeapTrim::listenForNextFrame()
+{
+    if (!m_window)
+        return;
+    // Only while a trim waits: the window's frames are not followed for its whole life. The
+    // frame is swapped on the render thread; the trim runs on this object's thread.
+    QObject::disconnect(m_frames);
+    m_frames = connect(m_window, &QQuickWindow::frameSwapped, this, &HeapTrim::frameShown,
+                       Qt::QueuedConnection);
+    m_window->update();
 }
 
 void HeapTrim::frameShown()
@@ -48,6 +57,7 @@ void HeapTrim::frameShown()
     if (!m_pending)
         return;
     m_pending = false;
+    QObject::disconnect(m_frames);
     // The script engine's garbage goes first, so that what it frees is given back too.
     if (QQmlEngine *engine = qmlEngine(this))
         engine->collectGarbage();

@@ -44,6 +44,8 @@ Q_SIGNALS:
     void pendingChanged();
 
 private:
+    void listenForNextFrame();
+
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_frames;
     Trim m_trim;
