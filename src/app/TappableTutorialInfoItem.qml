@@ -94,8 +94,9 @@ Item {
             }
         }
 
-        // The keyboard's focus mark, as on every focusable control.
+        // The keyboard's focus mark, as on every focusable control, drawn over the cover.
         Rectangle {
+            z: 1
             anchors.fill: parent
             radius: 4
             color: "transparent"
