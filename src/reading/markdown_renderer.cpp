@@ -91,6 +91,10 @@ MarkdownRendering Renderer::run(cmark_node *first, cmark_node *end, size_t piece
     for (cmark_node *block = first; block && block != end && m_blocks.pieceCount() < pieceLimit;
          block = cmark_node_next(block)) {
         for (const CmarkStep &step : CmarkWalk(block)) {
+            // One list or quote may hold the whole document: the limit holds inside it too.
+            // The run left open is cut off with the pieces past the limit.
+            if (m_blocks.pieceCount() >= pieceLimit)
+                break;
             if (step.entering())
                 enter(step.node);
             else
