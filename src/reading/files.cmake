@@ -14,6 +14,7 @@ set(READING_SOURCES
   reading/markdown_natural_width.h reading/markdown_natural_width.cpp
   reading/markdown_build.h reading/markdown_build.cpp
   reading/markdown_disposal.h reading/markdown_disposal.cpp
+  reading/markdown_fill_queue.h reading/markdown_fill_queue.cpp
   reading/markdown_with_scrollbar_state.h reading/markdown_with_scrollbar_state.cpp
   reading/link_text.h reading/link_text.cpp
   reading/markdown_links.h reading/markdown_links.cpp

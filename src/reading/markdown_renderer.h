@@ -43,6 +43,10 @@ struct MarkdownPiece {
     // Text only: the run holds a word so long that it must be wrapped anywhere; wrapping it
     // at word boundaries costs time that grows with the square of its length.
     bool breakAnywhere = false;
+    // Text only: above 0 for a run that is slow to lay out (rows of a large table). The view
+    // shows such a run as this much blank space at first and fills it on a later turn of the
+    // event loop, so that a screenful of them never holds up one turn for long.
+    qreal placeholderHeight = 0;
     MarkdownPicture picture; // Picture only
 };
 
@@ -69,8 +73,8 @@ MarkdownRendering renderMarkdown(const QString &markdown, const MarkdownStyleShe
 // last), numbering its links from `firstLink`. Text pieces get their script only. A document
 // rendered in ranges that each start at a top-level rule, where a run of text ends anyway, gives
 // the same pieces and links as the document rendered whole, when each range numbers its links from
-// the count of links before it (countMarkdownLinks). Rendering stops after the top-level block
-// that brings the pieces to `pieceLimit`.
+// the count of links before it (countMarkdownLinks). Rendering stops where the pieces reach
+// `pieceLimit`, inside a block if need be.
 MarkdownRendering renderMarkdownBlocks(cmark_node *first, cmark_node *end,
                                        const MarkdownStyleSheet &sheet, qsizetype firstLink = 0,
                                        const MarkdownLog &log = {},

@@ -1,5 +1,8 @@
 #include "markdown_run_builder.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
+
 namespace
 {
 
@@ -49,6 +52,7 @@ void MarkdownRunBuilder::startRun()
     m_blockFresh = true;
     m_gapPending = false;
     m_breakAnywhere = false;
+    m_placeholderHeight = 0;
     m_wordLength = 0;
     m_blockStep.reset();
     m_reopenPending = !m_openBoxes.empty();
@@ -91,6 +95,7 @@ void MarkdownRunBuilder::finishRun()
         MarkdownPiece piece;
         piece.script = std::move(m_script);
         piece.breakAnywhere = m_breakAnywhere;
+        piece.placeholderHeight = m_placeholderHeight;
         m_pieces.push_back(std::move(piece));
     }
     m_script.reset();
@@ -280,8 +285,26 @@ void MarkdownRunBuilder::openTableGroup(int firstRow)
     if (firstRow + rows < table.rows)
         format.setBottomMargin(0);
     table.firstRow = firstRow;
+    if (table.columnWidths)
+        m_placeholderHeight += format.topMargin() + format.bottomMargin() + format.border();
     table.groups.emplace_back(m_script, m_script->size());
     record({MarkdownRunScript::Kind::OpenTable, {}, format, {}, rows, table.columns});
+}
+
+// A row whose cells each hold one line, as most rows of a table too large to draw whole do.
+qreal MarkdownRunBuilder::rowHeightOf(Table &table, const QTextBlockFormat &cellBlockFormat,
+                                      const QTextCharFormat &cellCharFormat)
+{
+    if (table.rowHeight <= 0) {
+        QTextDocument line;
+        line.setDocumentMargin(0);
+        QTextCursor cursor(&line);
+        cursor.setBlockFormat(cellBlockFormat);
+        cursor.insertText(QStringLiteral("x"), cellCharFormat);
+        table.rowHeight =
+            line.size().height() + 2 * table.format.cellPadding() + table.format.border();
+    }
+    return table.rowHeight;
 }
 
 bool MarkdownRunBuilder::enterCell(int row, int column, const QTextBlockFormat &blockFormat,
@@ -297,8 +320,11 @@ bool MarkdownRunBuilder::enterCell(int row, int column, const QTextBlockFormat &
         prepare();
         openTableGroup(row - row % m_table->groupRows);
     }
-    if (m_table->columnWidths)
+    if (m_table->columnWidths) {
         m_table->columnWidths->enterCell(column);
+        if (column == 0)
+            m_placeholderHeight += rowHeightOf(*m_table, blockFormat, charFormat);
+    }
     record({MarkdownRunScript::Kind::EnterCell,
             {},
             blockFormat,

@@ -71,6 +71,7 @@ private:
         // Where each group's table is recorded, to give it the column widths at the end.
         std::vector<std::pair<std::shared_ptr<MarkdownRunScript>, size_t>> groups;
         std::optional<MarkdownTableColumns> columnWidths; // only for a table drawn in groups
+        qreal rowHeight = 0; // a row of one line, once its font is known; only in groups
     };
 
     const qreal m_blockSpacing;
@@ -83,7 +84,8 @@ private:
     bool m_blockFresh = true;     // the cursor's block is empty and not yet given a format
     bool m_reopenPending = false; // the run must first redraw the open quote boxes
     bool m_gapPending = false;
-    bool m_breakAnywhere = false; // the run holds a word too long to wrap at its ends
+    bool m_breakAnywhere = false;  // the run holds a word too long to wrap at its ends
+    qreal m_placeholderHeight = 0; // the run's table rows drawn in groups, as tall as expected
     int m_wordLength = 0;
     // The block being filled, to continue it in the next run: its formats and its step.
     QTextBlockFormat m_blockFormat;
@@ -92,4 +94,7 @@ private:
     std::vector<QTextTableFormat> m_openBoxes; // quote and code boxes, outermost first
     int m_openQuoteBoxes = 0;
     std::optional<Table> m_table;
+
+    static qreal rowHeightOf(Table &table, const QTextBlockFormat &cellBlockFormat,
+                             const QTextCharFormat &cellCharFormat);
 };

@@ -10,7 +10,9 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
-MarkdownWithScrollbarState::MarkdownWithScrollbarState(QObject *parent) : QObject(parent)
+MarkdownWithScrollbarState::MarkdownWithScrollbarState(QObject *parent)
+    : QObject(parent),
+      m_fillQueue([this](int index, QQuickTextDocument *target) { copyText(index, target); })
 {
     connect(&m_build, &QFutureWatcherBase::finished, this, [this] {
         if (const std::shared_ptr<MarkdownBuild> build = m_build.result())
@@ -138,6 +140,8 @@ void MarkdownWithScrollbarState::apply(MarkdownBuild &build)
         m_applied && build.markdown == m_renderedText && build.sheet == m_renderedSheet;
     for (const QString &line : std::as_const(build.logLines))
         log_debug(line);
+    if (!sameSource)
+        m_fillQueue.clear(); // the text items waiting are for the pieces going
     disposeGradually(std::exchange(m_rendering, std::move(build.rendering)));
     m_renderedText = build.markdown;
     m_renderedSheet = build.sheet;
@@ -165,9 +169,30 @@ void MarkdownWithScrollbarState::setWidths(qreal builtWidth, qreal gifCardWidth)
         Q_EMIT naturalWidthChanged();
 }
 
+void MarkdownWithScrollbarState::fillText(int index, QQuickTextDocument *target)
+{
+    if (!target || index < 0 || size_t(index) >= m_rendering.pieces.size())
+        return;
+    const qreal placeholderHeight = m_rendering.pieces[size_t(index)].placeholderHeight;
+    QTextDocument *document = target->textDocument();
+    if (placeholderHeight <= 0 || !document) {
+        copyText(index, target);
+        return;
+    }
+    // A line of one blank as tall as the piece: a text item sizes an empty document by its
+    // font instead.
+    document->clear();
+    QTextBlockFormat blank;
+    blank.setLineHeight(placeholderHeight, QTextBlockFormat::FixedHeight);
+    QTextCursor cursor(document);
+    cursor.setBlockFormat(blank);
+    cursor.insertText(QStringLiteral(" "));
+    m_fillQueue.add(index, target);
+}
+
 // Only now is the piece's document made, on this thread: a document is shown a few pieces at
 // a time, and most of a long one is never shown at all.
-void MarkdownWithScrollbarState::fillText(int index, QQuickTextDocument *target) const
+void MarkdownWithScrollbarState::copyText(int index, QQuickTextDocument *target) const
 {
     if (!target || index < 0 || size_t(index) >= m_rendering.pieces.size())
         return;

@@ -14,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "link_router.h"
+#include "markdown_fill_queue.h"
 #include "markdown_piece_model.h"
 
 // The state of one Markdown view: the parsed document as a model of pieces, and the router
@@ -78,8 +79,10 @@ public:
     const MarkdownRendering &rendering() const { return m_rendering; }
     const MarkdownStyleSheet &styleSheet() const { return m_styleSheet; }
 
-    // Copies text piece `index` into the document of a view's text item.
-    Q_INVOKABLE void fillText(int index, QQuickTextDocument *target) const;
+    // Copies text piece `index` into the document of a view's text item: at once, or for a
+    // piece slow to lay out, as blank space of its expected height now and its text on a
+    // later turn of the event loop.
+    Q_INVOKABLE void fillText(int index, QQuickTextDocument *target);
     // A click on the link with this anchor (as given to the link's text), handed to the
     // link router.
     Q_INVOKABLE void activateLink(const QString &anchor);
@@ -103,6 +106,7 @@ private:
     void scheduleReparse();
     void apply(MarkdownBuild &build);
     void setWidths(qreal builtWidth, qreal gifCardWidth);
+    void copyText(int index, QQuickTextDocument *target) const;
 
     QString m_markdownText;
     MarkdownTheme m_theme;
@@ -110,6 +114,7 @@ private:
     MarkdownRendering m_rendering;
     MarkdownPieceModel m_pieces;
     LinkRouter m_links;
+    MarkdownFillQueue m_fillQueue;
     QString m_renderedText; // the text of m_rendering
     MarkdownStyleSheet m_renderedSheet;
     QFutureWatcher<std::shared_ptr<MarkdownBuild>> m_build;

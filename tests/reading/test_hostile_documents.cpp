@@ -1,4 +1,5 @@
 #include "asset_bundle.h"
+#include "cmark_document.h"
 #include "markdown_build.h"
 #include "markdown_with_scrollbar_state.h"
 
@@ -7,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
@@ -134,6 +136,9 @@ private Q_SLOTS:
     void homeAndEndReachTheEnds();
     void tableGroupsShareTheirColumns();
     void shortTableStaysOneTable();
+    void largeTableRowsFillOnLaterTurns();
+    void pieceLimitHoldsInsideOneBlock_data();
+    void pieceLimitHoldsInsideOneBlock();
     void cutsKeepCharactersWhole_data();
     void cutsKeepCharactersWhole();
 };
@@ -188,6 +193,8 @@ void TestHostileDocuments::opensAndScrollsToTheEnd()
     QVERIFY(frame);
     QTRY_VERIFY(!findItemsOfClass(frame, "QQuickTextEdit", {}, false).isEmpty() ||
                 !findItemsOfClass(frame, "QQuickImage", {}, false).isEmpty());
+    // A scroll while the pieces reflow to the document's new width is the list's own.
+    QTRY_VERIFY(!frame->property("reflowPending").toBool());
     QVERIFY(QMetaObject::invokeMethod(frame, "positionViewAtEnd"));
     QTRY_VERIFY2(lastBuiltText(frame).startsWith(lastText),
                  qPrintable(lastBuiltText(frame).left(80)));
@@ -292,6 +299,85 @@ void TestHostileDocuments::shortTableStaysOneTable()
     QVERIFY(groups.front().table);
     QCOMPARE(groups.front().table->rows(), 10);
     QVERIFY(groups.front().table->format().columnWidthConstraints().isEmpty());
+}
+
+// The rows of a table too large to draw whole are laid out a group at a time, each on a turn
+// of the event loop of its own: a text item is blank space about as tall as its rows until its
+// turn comes, so that its rows do not move the page when they come. An item gone by then is
+// passed over.
+void TestHostileDocuments::largeTableRowsFillOnLaterTurns()
+{
+    MarkdownWithScrollbarState state;
+    state.setWindowSize({800, 600});
+    state.setMarkdownText(QStringLiteral("Intro\n\n***\n\n") +
+                          table(30, 64, [](int row, int column) {
+                              return QStringLiteral("%1.%2").arg(row).arg(column);
+                          }));
+    QTRY_VERIFY_WITH_TIMEOUT(!state.loading(), 60'000);
+    // The paragraph, the rule, then the table in groups of three rows.
+    const std::vector<MarkdownPiece> &pieces = state.rendering().pieces;
+    QCOMPARE(pieces.size(), size_t(12));
+    QCOMPARE(pieces[0].placeholderHeight, 0.0);
+    for (size_t i = 2; i < pieces.size(); ++i)
+        QVERIFY(pieces[i].placeholderHeight > 0);
+
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nTextEdit { width: 800; textMargin: 0; "
+                      "textFormat: TextEdit.RichText }",
+                      {});
+    std::vector<std::unique_ptr<QObject>> edits;
+    const auto textOf = [&edits](size_t edit) {
+        return edits[edit]
+            ->property("textDocument")
+            .value<QQuickTextDocument *>()
+            ->textDocument()
+            ->toPlainText()
+            .trimmed();
+    };
+    const auto heightOf = [&edits](size_t edit) {
+        return edits[edit]->property("implicitHeight").toDouble();
+    };
+    const std::vector<int> indices{0, 2, 3, 4}; // edit K shows piece indices[K]
+    for (int index : indices) {
+        edits.emplace_back(component.create());
+        QVERIFY2(edits.back(), qPrintable(component.errorString()));
+        state.fillText(index, edits.back()->property("textDocument").value<QQuickTextDocument *>());
+    }
+    QCOMPARE(textOf(0), QStringLiteral("Intro"));
+    for (size_t edit = 1; edit < 4; ++edit) {
+        QCOMPARE(textOf(edit), QString());
+        QCOMPARE(heightOf(edit), pieces[size_t(indices[edit])].placeholderHeight);
+    }
+
+    edits[2].reset();
+    QTRY_VERIFY(textOf(3).startsWith(QStringLiteral("6.0")));
+    QVERIFY(textOf(1).startsWith(QStringLiteral("0.0")));
+    for (size_t edit : {1, 3}) {
+        const qreal expected = pieces[size_t(indices[edit])].placeholderHeight;
+        QVERIFY2(
+            qAbs(heightOf(edit) - expected) < 0.1 * heightOf(edit),
+            qPrintable(QStringLiteral("%1 high, %2 expected").arg(heightOf(edit)).arg(expected)));
+    }
+}
+
+void TestHostileDocuments::pieceLimitHoldsInsideOneBlock_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::newRow("a list of pictures") << QStringLiteral("- ![](%1)\n").arg(grip).repeated(50);
+    QTest::newRow("a quote of pictures") << QStringLiteral("> ![](%1)\n>\n").arg(grip).repeated(50);
+}
+
+// A document that is one long list or quote stops being rendered where its pieces reach the
+// limit, not after all of them are made.
+void TestHostileDocuments::pieceLimitHoldsInsideOneBlock()
+{
+    QFETCH(QString, markdown);
+    const CmarkDocument document(markdown.toUtf8());
+    const MarkdownRendering rendering = renderMarkdownBlocks(
+        cmark_node_first_child(document.root()), nullptr, createMarkdownStyleSheet({}), 0,
+        [](const QString &) {}, 10);
+    QCOMPARE(rendering.pieces.size(), size_t(10));
 }
 
 void TestHostileDocuments::cutsKeepCharactersWhole_data()
