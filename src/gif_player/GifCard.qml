@@ -229,7 +229,14 @@ Item {
                                     { text: "正常", value: 1 },
                                     { text: "半速", value: 0.5 }
                                 ]
-                                currentIndex: card.cardState.speed === 2 ? 0 : card.cardState.speed === 0.5 ? 2 : 1
+                                objectName: "speedBox"
+                                // The item of the chosen speed, once the items are there.
+                                currentIndex: count > 0 ? indexOfValue(card.cardState.speed)
+                                                        : -1
+                                // A speed chosen in the study view that is none of these
+                                // is shown as that view shows it.
+                                displayText: currentIndex >= 0 ? currentText
+                                                               : card.cardState.speed + "×"
                                 onActivated: card.cardState.setSpeedChoice(currentValue)
                                 Accessible.name: "播放速度: " + displayText
                                 // The chosen speed as plain text, as the style's text field

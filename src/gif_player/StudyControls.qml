@@ -126,9 +126,8 @@ Pane {
                     { text: "4×", value: 4 }
                 ]
                 readonly property real speed: controls.isGif ? controls.cardState.speed : 1
-                currentIndex: speedBox.speed === 0.25 ? 0 : speedBox.speed === 0.5 ? 1
-                              : speedBox.speed === 0.75 ? 2 : speedBox.speed === 1.5 ? 4
-                              : speedBox.speed === 2 ? 5 : speedBox.speed === 4 ? 6 : 3
+                // The item of the chosen speed, once the items are there.
+                currentIndex: count > 0 ? indexOfValue(speedBox.speed) : -1
                 onActivated: controls.cardState.setSpeedChoice(speedBox.currentValue)
                 Accessible.name: "播放速度: " + speedBox.displayText
                 FocusOutline {

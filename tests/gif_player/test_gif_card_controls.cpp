@@ -322,6 +322,25 @@ private Q_SLOTS:
         QVERIFY(!focusOutlineOf(second)->isVisible());
     }
 
+    // The card's speed box shows the chosen speed, also one chosen in the study view that
+    // the card does not list.
+    void speedBoxShowsTheChosenSpeed()
+    {
+        QQuickWindow window;
+        QQuickItem *card = showActiveCard(&window, "keys/three_frames.gif", {500, 300});
+        QVERIFY(card);
+        auto *state = card->property("cardState").value<GifCardState *>();
+        QQuickItem *box = findItem(card, QStringLiteral("speedBox"));
+        QVERIFY(state && box);
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("正常"));
+        const std::pair<double, QString> choices[] = {
+            {2, QStringLiteral("2倍")}, {4, QStringLiteral("4×")}, {0.5, QStringLiteral("半速")}};
+        for (const auto &[speed, text] : choices) {
+            state->setSpeedChoice(speed);
+            QTRY_COMPARE(box->property("displayText").toString(), text);
+        }
+    }
+
     // A focused card steps by key, and Enter opens the study view on the card's own state;
     // Escape closes it, gives the focus back to the card and leaves nothing of the view.
     void cardKeysAndTheStudyViewsWayInAndOut()
