@@ -134,6 +134,7 @@ private Q_SLOTS:
     void opensAndScrollsToTheEnd();
     void homeAndEndReachTheEnds_data();
     void homeAndEndReachTheEnds();
+    void scrollbarDragsBuildOnlyWhatIsInView();
     void tableGroupsShareTheirColumns();
     void shortTableStaysOneTable();
     void largeTableRowsFillOnLaterTurns();
@@ -256,6 +257,39 @@ void TestHostileDocuments::homeAndEndReachTheEnds()
     QTRY_COMPARE_WITH_TIMEOUT(offset(), 0.0, 60'000);
     QTest::qWait(200);
     QCOMPARE(offset(), 0.0);
+}
+
+// Dragging the scrollbar's thumb sets the list's position anywhere in a document of 100 000
+// pieces it knows only by their average size: each position builds the pieces there, never
+// those between.
+void TestHostileDocuments::scrollbarDragsBuildOnlyWhatIsInView()
+{
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = showDocument(engine, QStringLiteral("Rules\n\n") +
+                                                    QStringLiteral("***\n\n").repeated(100'010));
+    QVERIFY(window);
+    auto *state = window->findChild<MarkdownWithScrollbarState *>();
+    QVERIFY(state);
+    QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 120'000);
+    QQuickItem *frame = findItem(window->contentItem(), QStringLiteral("documentFrame"));
+    QVERIFY(frame);
+    QTRY_VERIFY(!frame->property("reflowPending").toBool());
+    const auto number = [frame](const char *name) { return frame->property(name).toDouble(); };
+    auto *pieces = frame->property("contentItem").value<QQuickItem *>();
+    QVERIFY(pieces);
+    int mostBuilt = 0;
+    // As the thumb sets it: the document's top, margin included, plus a share of the way.
+    for (const qreal share : {0.5, 1.0, 0.25, 0.0, 0.75}) {
+        const qreal top = number("originY") - number("topMargin");
+        const qreal travel = number("contentHeight") + number("topMargin") +
+                             number("bottomMargin") - frame->height();
+        frame->setProperty("contentY", top + share * travel);
+        QTest::qWait(100);
+        mostBuilt = qMax(mostBuilt, int(pieces->childItems().size()));
+    }
+    QVERIFY2(mostBuilt < 1000, qPrintable(QString::number(mostBuilt)));
+    QVERIFY(QMetaObject::invokeMethod(frame, "positionViewAtEnd"));
+    QTRY_VERIFY(lastBuiltText(frame).startsWith(markdownTooLongMessage()));
 }
 
 // A table drawn in groups of rows draws the same columns in every group, though each group's
