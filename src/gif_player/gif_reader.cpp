@@ -88,7 +88,10 @@ bool GifReader::readExtension(GraphicsControlBlock *control)
 
 bool GifReader::readImageDesc(int frameNumber)
 {
-    if (DGifGetImageDesc(m_gif) == GIF_ERROR)
+    // DGifGetImageDesc() would also append a record of the frame (and a copy of its local
+    // colour table) to the file's list of saved images, which grows with every frame for as
+    // long as the file is open and is never read here: the header alone is what it reads.
+    if (DGifGetImageHeader(m_gif) == GIF_ERROR)
         return fail(framePart(frameNumber, "description"));
     const GifImageDesc &desc = m_gif->Image;
     const qint64 pixels = qint64(desc.Width) * desc.Height;
