@@ -78,9 +78,11 @@ std::vector<int> interlacedRows(int height)
 class PaletteSet
 {
 public:
-    std::shared_ptr<const GifPalette> of(const ColorMapObject *colours)
+    // The palette of `colours`; `made` tells whether it is a new one, which takes memory.
+    std::shared_ptr<const GifPalette> of(const ColorMapObject *colours, bool *made)
     {
         auto &entry = m_palettes[colours];
+        *made = !entry;
         if (!entry) {
             // Indices past the end of a short colour table show as opaque black, as in
             // browsers.
@@ -96,7 +98,8 @@ public:
     }
 
     // A local table lives only while its frame is read and its address may come back for
-    // another table, so it is forgotten after its frame.
+    // another table, so it is forgotten after its frame (and each frame with a table of its
+    // own has a palette of its own).
     void forgetLocal(const ColorMapObject *colours) { m_palettes.erase(colours); }
 
 private:
@@ -122,9 +125,13 @@ private:
     // Reads the next frame's pixels and stores the frame; empty or why it failed.
     QString readFrame(const GraphicsControlBlock &control);
     // Keeps `frame` (rect and disposal set) from the decoded pixels of `decodedRect`, cut
-    // down to what it changes where that is safe; empty or why it cannot be held.
-    QString keep(GifStoredFrame frame, const QRect &decodedRect);
-    QString tooLarge(qint64 needed) const;
+    // down to what it changes where that is safe, with `paletteBytes` for a palette made
+    // for it; empty or why it cannot be held.
+    QString keep(GifStoredFrame frame, const QRect &decodedRect, qint64 paletteBytes);
+    // Takes `bytes` more from the budget, once the first `framesTaken` frames have all
+    // they take; empty or why the GIF cannot have them.
+    QString take(qint64 bytes, qint64 framesTaken);
+    QString tooLarge(qint64 needed, qint64 framesTaken) const;
 
     const QByteArray &m_bytes;
     GifFrameStore &m_store;
@@ -210,12 +217,13 @@ QString FrameDecoder::readFrame(const GraphicsControlBlock &control)
         frame.rect = QRect();
     frame.disposal = control.DisposalMode;
     frame.transparent = control.TransparentColor;
-    frame.palette = m_palettes.of(colours);
+    bool newPalette = false;
+    frame.palette = m_palettes.of(colours, &newPalette);
     if (desc.ColorMap)
         m_palettes.forgetLocal(desc.ColorMap);
     const qint64 frameBytes = qint64(frame.rect.width()) * frame.rect.height();
     if (m_decoded == 0 && m_canvasBytes + frameBytes > m_budget.perGifLimit())
-        return tooLarge(m_canvasBytes + frameBytes);
+        return tooLarge(m_canvasBytes + frameBytes, 1);
 
     m_pixels.resize(size_t(frameBytes));
     // giflib reads the end of an image's data once its last pixel is read, so an image
@@ -237,7 +245,9 @@ QString FrameDecoder::readFrame(const GraphicsControlBlock &control)
                     m_line.data() + xFrom, size_t(frame.rect.width()));
     }
     const QRect decodedRect = frame.rect;
-    if (const QString failure = keep(std::move(frame), decodedRect); !failure.isEmpty())
+    const qint64 paletteBytes = newPalette ? qint64(sizeof(GifPalette)) : 0;
+    if (const QString failure = keep(std::move(frame), decodedRect, paletteBytes);
+        !failure.isEmpty())
         return failure;
 
     ++m_decoded;
@@ -249,12 +259,17 @@ QString FrameDecoder::readFrame(const GraphicsControlBlock &control)
         if (!count.ok())
             return count.errorText();
         m_frameCount = count.value();
+        // The records of the frames to come are allocated at once, and a few bytes of a
+        // file can claim millions of frames: they are taken before they are allocated.
+        const qint64 tableBytes = (m_frameCount - 1) * qint64(sizeof(GifStoredFrame));
+        if (const QString failure = take(tableBytes, m_decoded); !failure.isEmpty())
+            return failure;
         m_store.setFrameCount(m_frameCount);
     }
     return {};
 }
 
-QString FrameDecoder::keep(GifStoredFrame frame, const QRect &decodedRect)
+QString FrameDecoder::keep(GifStoredFrame frame, const QRect &decodedRect, qint64 paletteBytes)
 {
     const uchar *pixels = m_pixels.data();
     const qint64 decodedBytes = qint64(decodedRect.width()) * decodedRect.height();
@@ -284,12 +299,12 @@ QString FrameDecoder::keep(GifStoredFrame frame, const QRect &decodedRect)
     frame.standsAlone = wouldStandAlone && frame.rect == m_screen;
     m_areaSinceStandAlone = frame.standsAlone ? 0 : m_areaSinceStandAlone + frame.indices.size();
 
-    const qint64 bytes = frame.indices.size() + qint64(sizeof(GifStoredFrame));
-    m_storedBytes += bytes;
-    if (m_canvasBytes + m_storedBytes > m_budget.perGifLimit())
-        return tooLarge(m_canvasBytes + m_storedBytes);
-    if (!m_store.hold()->grow(bytes))
-        return tooLargeForAllGifs(m_budget.totalLimit());
+    // The first frame's record is part of the store; the others' are in the table taken
+    // once the frame count is known.
+    const qint64 record = m_decoded == 0 ? qint64(sizeof(GifStoredFrame)) : 0;
+    if (const QString failure = take(frame.indices.size() + paletteBytes + record, m_decoded + 1);
+        !failure.isEmpty())
+        return failure;
 
     if (m_decoded == 0)
         m_store.publishFirst(m_screen.size(), std::move(frame));
@@ -298,7 +313,17 @@ QString FrameDecoder::keep(GifStoredFrame frame, const QRect &decodedRect)
     return {};
 }
 
-QString FrameDecoder::tooLarge(qint64 needed) const
+QString FrameDecoder::take(qint64 bytes, qint64 framesTaken)
+{
+    m_storedBytes += bytes;
+    if (m_canvasBytes + m_storedBytes > m_budget.perGifLimit())
+        return tooLarge(m_canvasBytes + m_storedBytes, framesTaken);
+    if (!m_store.hold()->grow(bytes))
+        return tooLargeForAllGifs(m_budget.totalLimit());
+    return {};
+}
+
+QString FrameDecoder::tooLarge(qint64 needed, qint64 framesTaken) const
 {
     // Before the second frame the count is not known yet; the headers tell it.
     qint64 frames = m_frameCount;
@@ -308,8 +333,8 @@ QString FrameDecoder::tooLarge(qint64 needed) const
             return count.errorText();
         frames = count.value();
     }
-    const bool whole = m_decoded + 1 == frames;
-    return tooLargeForOneGif(m_screen.size(), frames, needed, m_budget.perGifLimit(), !whole);
+    return tooLargeForOneGif(m_screen.size(), frames, needed, m_budget.perGifLimit(),
+                             framesTaken < frames);
 }
 
 } // namespace

@@ -15,9 +15,11 @@ using GifDecodeProgress = std::function<void(qsizetype decoded)>;
 // frame as soon as it is read so that readers can show the first ones while the rest are
 // decoded. A frame drawn over an unchanged picture is kept as the part it changes.
 //
-// The frames take their memory from `budget` (for the whole run, as the store keeps it);
-// null gives the GIF a budget of the default limits of its own. A frame that claims more
-// pixels than its data can hold is refused before anything is allocated for it.
+// The frames take their memory from `budget` (for the whole run, as the store keeps it):
+// their pixels, their palettes and their records, the table of records taken whole before
+// it is allocated; null gives the GIF a budget of the default limits of its own. A frame
+// that claims more pixels than its data can hold is refused before anything is allocated
+// for it.
 //
 // The result is the number of frames, or why the bytes are not a GIF that can be shown.
 // On failure there are no frames: the store is withdrawn, so a reader that showed its

@@ -24,6 +24,26 @@ QByteArray fixture(const QString &name)
     return readFile(QStringLiteral(TESSERINE_TEST_DATA_DIR "/") + name);
 }
 
+// A 1 x 1 screen of `frames` frames of one pixel, each of another colour than the frame
+// before it, so that every frame changes the picture; each frame has a colour table of its
+// own when `ownTables`. A frame takes the file 15 bytes (21 with its table).
+QByteArray tinyFrames(int frames, bool ownTables)
+{
+    QByteArray bytes("GIF89a\x01\x00\x01\x00\x80\x00\x00"
+                     "\x00\x00\x00\xff\xff\xff",
+                     19);
+    for (int k = 0; k < frames; ++k) {
+        bytes.append("\x2c\x00\x00\x00\x00\x01\x00\x01\x00", 9);
+        bytes.append(ownTables ? '\x80' : '\x00');
+        if (ownTables)
+            bytes.append("\xff\x00\x00\x00\x00\xff", 6);
+        // A clear code, the pixel's index and the end code, three bits each.
+        bytes.append(k % 2 ? "\x02\x02\x4c\x01\x00" : "\x02\x02\x44\x01\x00", 5);
+    }
+    bytes.append('\x3b');
+    return bytes;
+}
+
 // Where the expected frame is fully transparent only transparency counts; elsewhere the
 // colour must match exactly. Returns a description of the first mismatch.
 QString firstMismatch(const QImage &decoded, const QImage &expected)
@@ -234,52 +254,62 @@ void TestGifDecoder::displayDurations()
 
 void TestGifDecoder::badInputFailsWithoutFrames_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<qint64>("perGifMiB");
     QTest::addColumn<QString>("errorText");
+    const auto f = [](const char *name) { return fixture(QLatin1String(name)); };
     const qint64 normal = GifMemoryBudget::kDefaultPerGif / GifMemoryBudget::kMebibyte;
     QTest::newRow("truncated inside a frame")
-        << "truncated.gif" << normal
+        << f("truncated.gif") << normal
         << "This GIF file is cut short.\nIt ends inside frame 2's pixel data.";
     QTest::newRow("cut after the screen description, in the colour table")
-        << "cut_after_screen.gif" << normal
+        << f("cut_after_screen.gif") << normal
         << "This GIF file is cut short.\nIt ends inside its colour table.";
     QTest::newRow("second frame without a colour table")
-        << "no_table_second_frame.gif" << normal
+        << f("no_table_second_frame.gif") << normal
         << "This GIF file is damaged.\nFrame 2 has no colour table, and the file has none for "
            "all frames.";
     // Found by the GIF fuzz target: a frame of no width, followed by bytes that are no block.
     QTest::newRow("a frame of no width, then no block")
-        << "fuzz_frame_off_screen.gif" << normal
+        << f("fuzz_frame_off_screen.gif") << normal
         << "This GIF file is damaged.\nA block's type cannot be read (Wrong record type "
            "detected).";
-    QTest::newRow("not a GIF") << "not_a_gif.gif" << normal << "This file is not a GIF picture.";
+    QTest::newRow("not a GIF") << f("not_a_gif.gif") << normal << "This file is not a GIF picture.";
     QTest::newRow("corrupt pixel data")
-        << "corrupt.gif" << normal
+        << f("corrupt.gif") << normal
         << "This GIF file is damaged.\nFrame 1's pixel data cannot be read (Image is defective, "
            "decoding aborted).";
-    QTest::newRow("no frames") << "no_frames.gif" << normal << "This GIF file holds no picture.";
+    QTest::newRow("no frames") << f("no_frames.gif") << normal << "This GIF file holds no picture.";
     QTest::newRow("a few bytes claiming 4096 x 4096 x 8 frames, refused before allocating")
-        << "claims_huge_frames.gif" << normal
+        << f("claims_huge_frames.gif") << normal
         << "This GIF file is damaged.\nFrame 1 claims 4096 x 4096 pixels, more than its 2 "
            "bytes of pixel data can hold.";
     QTest::newRow("a screen over the limit refused before allocating")
-        << "too_large.gif" << normal
+        << f("too_large.gif") << normal
         << "This GIF is too large to show.\n12000 x 12000 pixels x 2 frames need at least "
            "550 MiB, more than the limit of 512 MiB.";
     QTest::newRow("one byte over the limit reads as a MiB over it")
-        << "just_over_limit.gif" << qint64(1)
+        << f("just_over_limit.gif") << qint64(1)
         << "This GIF is too large to show.\n512 x 512 pixels x 1 frames need 2 MiB, more "
            "than the limit of 1 MiB.";
-    QTest::newRow("empty") << QString() << normal << "This file is not a GIF picture.";
+    // The records of the frames after the first take over 2 MiB, refused once their number
+    // is known, before they are allocated: not once the frames read so far pass the limit.
+    QTest::newRow("frames of one pixel whose records alone pass the limit")
+        << tinyFrames(30000, false) << qint64(1)
+        << "This GIF is too large to show.\n1 x 1 pixels x 30000 frames need at least 3 MiB, "
+           "more than the limit of 1 MiB.";
+    QTest::newRow("frames of one pixel, each with a palette of its own")
+        << tinyFrames(2000, true) << qint64(1)
+        << "This GIF is too large to show.\n1 x 1 pixels x 2000 frames need at least 2 MiB, "
+           "more than the limit of 1 MiB.";
+    QTest::newRow("empty") << QByteArray() << normal << "This file is not a GIF picture.";
 }
 
 void TestGifDecoder::badInputFailsWithoutFrames()
 {
-    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
     QFETCH(qint64, perGifMiB);
     QFETCH(QString, errorText);
-    const QByteArray bytes = file.isEmpty() ? QByteArray() : fixture(file);
     const GifMemoryBudget budget(perGifMiB * GifMemoryBudget::kMebibyte);
     const LoadResult<GifFrames> result = decodeGif(bytes, &budget);
     QVERIFY(!result.ok());
@@ -322,6 +352,22 @@ void TestGifDecoder::framesTakeTheirMemoryFromOneBudget()
     QCOMPARE(budget.held(), 2 * oneGif);
     first = LoadResult<GifFrames>::failure({});
     QCOMPARE(budget.held(), oneGif);
+
+    // A GIF whose frames' records alone pass what all GIFs may take together is refused
+    // as soon as their number is known, before its second frame, and gives all back.
+    const GifMemoryBudget small(GifMemoryBudget::kDefaultPerGif, GifMemoryBudget::kMebibyte);
+    qsizetype decoded = 0;
+    {
+        GifFrameStore store;
+        const LoadResult<qsizetype> many = decodeGifInto(
+            tinyFrames(30000, false), store, [&](qsizetype count) { decoded = count; }, &small);
+        QVERIFY(!many.ok());
+        QCOMPARE(many.errorText(),
+                 QStringLiteral("This GIF is too large to show.\nWith the GIFs already shown it "
+                                "would pass the 1 MiB that all GIFs may take together."));
+    }
+    QCOMPARE(decoded, 1);
+    QCOMPARE(small.held(), 0);
 }
 
 void TestGifDecoder::recordingKeepsWhatEachFrameChanges()
