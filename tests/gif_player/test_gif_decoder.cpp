@@ -298,6 +298,11 @@ void TestGifDecoder::badInputFailsWithoutFrames_data()
         << tinyFrames(30000, false) << qint64(1)
         << "This GIF is too large to show.\n1 x 1 pixels x 30000 frames need at least 3 MiB, "
            "more than the limit of 1 MiB.";
+    // Each frame's pixel is a block of its own on the heap, which takes more than the pixel.
+    QTest::newRow("frames of one pixel, each a block of memory of its own")
+        << tinyFrames(11000, false) << qint64(1)
+        << "This GIF is too large to show.\n1 x 1 pixels x 11000 frames need at least 2 MiB, "
+           "more than the limit of 1 MiB.";
     QTest::newRow("frames of one pixel, each with a palette of its own")
         << tinyFrames(2000, true) << qint64(1)
         << "This GIF is too large to show.\n1 x 1 pixels x 2000 frames need at least 2 MiB, "
