@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 // What a frame's block of colour indices takes beyond its bytes: the byte array's header
 // and closing zero, and the heap's own header and rounding. Small next to any real frame,
 // but a GIF of millions of one-pixel frames holds more of it than of pixels.
-constexpr qint64 kBlockOverhead = 32;
+constexpr qint64 blockOverhead = 32;
 
 // Reads the headers of every frame after the first: their number, and that each frame's
 // pixel data can hold its pixels. Reading them before the second frame is decoded fails a
@@ -307,7 +307,7 @@ QString FrameDecoder::keep(GifStoredFrame frame, const QRect &decodedRect, qint6
     // The first frame's record is part of the store; the others' are in the table taken
     // once the frame count is known.
     const qint64 record = m_decoded == 0 ? qint64(sizeof(GifStoredFrame)) : 0;
-    const qint64 indices = frame.indices.isEmpty() ? 0 : frame.indices.size() + kBlockOverhead;
+    const qint64 indices = frame.indices.isEmpty() ? 0 : frame.indices.size() + blockOverhead;
     if (const QString failure = take(indices + paletteBytes + record, m_decoded + 1);
         !failure.isEmpty())
         return failure;
