@@ -23,7 +23,6 @@ public:
     void add(int index, QQuickTextDocument *target);
     // Forgets every piece not yet filled: the pieces they name are no longer shown.
     void clear();
-    bool isEmpty() const { return m_waiting.empty(); }
 
 private:
     void fillNext();

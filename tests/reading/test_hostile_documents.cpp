@@ -109,6 +109,26 @@ QString lastBuiltText(QQuickItem *frame)
     return texts.isEmpty() ? QString() : texts.constLast();
 }
 
+// How far the document view's list is scrolled from the top of the document, its margin
+// included, as the keys and the scrollbar count it; and the farthest it scrolls.
+qreal scrolledOffset(QQuickItem *frame)
+{
+    return frame->property("contentY").toDouble() - frame->property("originY").toDouble() +
+           frame->property("topMargin").toDouble();
+}
+
+qreal endOffset(QQuickItem *frame)
+{
+    return frame->property("contentHeight").toDouble() + frame->property("topMargin").toDouble() +
+           frame->property("bottomMargin").toDouble() - frame->height();
+}
+
+// A document of more pieces than the view shows: it ends with the note that it ends early.
+QString cappedDocument()
+{
+    return QStringLiteral("Rules\n\n") + QStringLiteral("***\n\n").repeated(100'010);
+}
+
 } // namespace
 
 // Documents far beyond any tutorial open without holding up the UI thread: they are built on
@@ -162,8 +182,7 @@ void TestHostileDocuments::opensAndScrollsToTheEnd_data()
         << QStringLiteral("> ").repeated(10'000) + QStringLiteral("deep") << 1
         << QStringLiteral("deep");
     QTest::newRow("more pieces than are shown")
-        << QStringLiteral("Rules\n\n") + QStringLiteral("***\n\n").repeated(100'010) << 100'001
-        << markdownTooLongMessage();
+        << cappedDocument() << 100'001 << markdownTooLongMessage();
 }
 
 // The UI thread keeps turning while the document is built, the view shows its first pieces,
@@ -213,8 +232,7 @@ void TestHostileDocuments::homeAndEndReachTheEnds_data()
         << QStringLiteral("Top\n\n%1![](%2)\n\nThe end.").arg(paragraphs, grip)
         << QStringLiteral("Top") << QStringLiteral("The end.");
     QTest::newRow("more pieces than are shown")
-        << QStringLiteral("Rules\n\n") + QStringLiteral("***\n\n").repeated(100'010)
-        << QStringLiteral("Rules") << markdownTooLongMessage();
+        << cappedDocument() << QStringLiteral("Rules") << markdownTooLongMessage();
 }
 
 // End and Home land exactly at the bottom and the top of the document and stay there, however
@@ -234,29 +252,19 @@ void TestHostileDocuments::homeAndEndReachTheEnds()
     QVERIFY(QTest::qWaitForWindowActive(window));
     QQuickItem *frame = findItem(window->contentItem(), QStringLiteral("documentFrame"));
     QVERIFY(frame);
-    // Offsets from the top of the document, its margin included, as the keys count them.
-    const auto offset = [frame] {
-        return frame->property("contentY").toDouble() - frame->property("originY").toDouble() +
-               frame->property("topMargin").toDouble();
-    };
-    const auto endOffset = [frame] {
-        return frame->property("contentHeight").toDouble() +
-               frame->property("topMargin").toDouble() +
-               frame->property("bottomMargin").toDouble() - frame->height();
-    };
-    QVERIFY(endOffset() > frame->height());
+    QVERIFY(endOffset(frame) > frame->height());
 
     QTest::keyClick(window, Qt::Key_End);
     QTRY_VERIFY_WITH_TIMEOUT(lastBuiltText(frame).startsWith(lastText), 60'000);
-    QTRY_COMPARE_WITH_TIMEOUT(offset(), endOffset(), 60'000);
+    QTRY_COMPARE_WITH_TIMEOUT(scrolledOffset(frame), endOffset(frame), 60'000);
     QTest::qWait(200); // pieces built at the end are laid out, and may change size
-    QCOMPARE(offset(), endOffset());
+    QCOMPARE(scrolledOffset(frame), endOffset(frame));
 
     QTest::keyClick(window, Qt::Key_Home);
     QTRY_VERIFY_WITH_TIMEOUT(builtTexts(frame).value(0).startsWith(firstText), 60'000);
-    QTRY_COMPARE_WITH_TIMEOUT(offset(), 0.0, 60'000);
+    QTRY_COMPARE_WITH_TIMEOUT(scrolledOffset(frame), 0.0, 60'000);
     QTest::qWait(200);
-    QCOMPARE(offset(), 0.0);
+    QCOMPARE(scrolledOffset(frame), 0.0);
 }
 
 // Dragging the scrollbar's thumb sets the list's position anywhere in a document of 100 000
@@ -265,8 +273,7 @@ void TestHostileDocuments::homeAndEndReachTheEnds()
 void TestHostileDocuments::scrollbarDragsBuildOnlyWhatIsInView()
 {
     QQmlApplicationEngine engine;
-    QQuickWindow *window = showDocument(engine, QStringLiteral("Rules\n\n") +
-                                                    QStringLiteral("***\n\n").repeated(100'010));
+    QQuickWindow *window = showDocument(engine, cappedDocument());
     QVERIFY(window);
     auto *state = window->findChild<MarkdownWithScrollbarState *>();
     QVERIFY(state);
@@ -274,16 +281,13 @@ void TestHostileDocuments::scrollbarDragsBuildOnlyWhatIsInView()
     QQuickItem *frame = findItem(window->contentItem(), QStringLiteral("documentFrame"));
     QVERIFY(frame);
     QTRY_VERIFY(!frame->property("reflowPending").toBool());
-    const auto number = [frame](const char *name) { return frame->property(name).toDouble(); };
     auto *pieces = frame->property("contentItem").value<QQuickItem *>();
     QVERIFY(pieces);
     int mostBuilt = 0;
-    // As the thumb sets it: the document's top, margin included, plus a share of the way.
+    // As the thumb sets it: a share of the way from the top of the document to its end.
     for (const qreal share : {0.5, 1.0, 0.25, 0.0, 0.75}) {
-        const qreal top = number("originY") - number("topMargin");
-        const qreal travel = number("contentHeight") + number("topMargin") +
-                             number("bottomMargin") - frame->height();
-        frame->setProperty("contentY", top + share * travel);
+        const qreal top = frame->property("contentY").toDouble() - scrolledOffset(frame);
+        frame->setProperty("contentY", top + share * endOffset(frame));
         QTest::qWait(100);
         mostBuilt = qMax(mostBuilt, int(pieces->childItems().size()));
     }
