@@ -5,6 +5,11 @@ repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 "$repo_root/tools/install-deps.sh"
 
+# Builds and test runs use every core unless CMAKE_BUILD_PARALLEL_LEVEL or
+# CTEST_PARALLEL_LEVEL says otherwise.
+build_jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+test_jobs="${CTEST_PARALLEL_LEVEL:-$build_jobs}"
+
 configure_build() {
   local build_dir="$1" build_type="$2"
   shift 2

@@ -20,7 +20,7 @@ if ! grep -q '^TESSERINE_BUILD_FUZZERS:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/d
   configure_build "$build_dir" Debug -DTESSERINE_BUILD_TESTS=ON "${sanitized_build_args[@]}" \
     -DTESSERINE_GIF_CONFORMANCE_DIR="$conformance_dir"
 fi
-cmake --build "$build_dir" -j2 --target "${targets[@]}"
+cmake --build "$build_dir" -j"$build_jobs" --target "${targets[@]}"
 source "$build_dir/sanitizer-environment.sh"
 
 # Per target: the longest input (a run must stay fast: layout and decoding grow with it)

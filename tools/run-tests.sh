@@ -21,6 +21,6 @@ for build_type in Debug Release; do
   echo "== $build_type build: $build_dir"
   configure_build "$build_dir" "$build_type" -DTESSERINE_BUILD_TESTS=ON "${build_args[@]}" \
     -DTESSERINE_GIF_CONFORMANCE_DIR="$conformance_dir" "$@"
-  cmake --build "$build_dir" -j2
-  (cd "$build_dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2)
+  cmake --build "$build_dir" -j"$build_jobs"
+  (cd "$build_dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j"$test_jobs")
 done
