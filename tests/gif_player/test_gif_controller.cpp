@@ -4,6 +4,10 @@
 #include "standard_output.h"
 #include "virtual_scheduler.h"
 
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 using Ms = std::chrono::milliseconds;
 
@@ -399,6 +403,52 @@ private Q_SLOTS:
         cancelled.cancel();
         QVERIFY(!cancelled.isPending());
         QTRY_COMPARE(ran, (QStringList{"first", "second", "late"}));
+    }
+
+    void brokenStandardOutputDoesNotEndTheRun_data()
+    {
+        QTest::addColumn<int>("notifications");
+        QTest::newRow("one line to a reader that has gone") << 1;
+        QTest::newRow("many lines to a reader that has gone") << 50;
+    }
+
+    // `tesserine | head -c 1`: the reader of standard output has gone when ▶ is pressed. The
+    // signal's default, which ends the process, is put back in case the test runner ignores it.
+    void brokenStandardOutputDoesNotEndTheRun()
+    {
+        QFETCH(int, notifications);
+        StandardOutput toProcess;
+        StandardOutput *previousOutput = StandardOutput::setInstance(&toProcess);
+        const auto previousHandler = std::signal(SIGPIPE, SIG_DFL);
+        std::fflush(stdout);
+        const int savedOut = ::dup(STDOUT_FILENO);
+        int gone[2];
+        QCOMPARE(::pipe(gone), 0);
+        ::close(gone[0]);
+        ::dup2(gone[1], STDOUT_FILENO);
+        ::close(gone[1]);
+
+        VirtualScheduler clock;
+        GifController2 controller(&clock);
+        for (int i = 0; i < notifications; ++i)
+            controller.notifyListener();
+        clock.advanceBy(1ms);
+
+        // The way back: a reader again, and the next line reaches it whole.
+        int live[2];
+        QCOMPARE(::pipe(live), 0);
+        ::dup2(live[1], STDOUT_FILENO);
+        ::close(live[1]);
+        controller.notifyListener();
+        clock.advanceBy(1ms);
+        ::dup2(savedOut, STDOUT_FILENO);
+        ::close(savedOut);
+        std::signal(SIGPIPE, previousHandler);
+        StandardOutput::setInstance(previousOutput);
+        char read[64] = {};
+        const ssize_t n = ::read(live[0], read, sizeof read - 1);
+        ::close(live[0]);
+        QCOMPARE(QByteArray(read, int(qMax<ssize_t>(n, 0))), QByteArray("done call listeners\n"));
     }
 };
 
