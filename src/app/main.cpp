@@ -13,6 +13,7 @@
 #include "application_info.h"
 #include "asset_bundle.h"
 #include "asset_image_provider.h"
+#include "background_work.h"
 #include "command_line.h"
 #include "fetch_gif.h"
 #include "start_tutorial.h"
@@ -45,6 +46,9 @@ int main(int argc, char *argv[])
     }
 
     QGuiApplication app(argc, argv);
+    // Goes just before the application object: workers still building a page or decoding a
+    // GIF are stopped and waited for while the fonts they may use are still there.
+    BackgroundWorkStop stopWorkers;
     // Parsed again: the application has taken Qt's own options out of the arguments.
     const CommandLine commandLine = CommandLine::parse(QCoreApplication::arguments());
     if (commandLine.action() != CommandLine::Action::OpenWindow)

@@ -1,5 +1,6 @@
 #include "gif_decoder.h"
 
+#include "background_work.h"
 #include "gif_compositor.h"
 #include "gif_errors.h"
 #include "gif_frame_crop.h"
@@ -23,6 +24,12 @@ using namespace std::chrono_literals;
 // and closing zero, and the heap's own header and rounding. Small next to any real frame,
 // but a GIF of millions of one-pixel frames holds more of it than of pixels.
 constexpr qint64 blockOverhead = 32;
+
+// What a decode cut short by the application's end fails with; nobody is left to read it.
+QString closingText()
+{
+    return QStringLiteral("The application is closing.");
+}
 
 // Reads the headers of every frame after the first: their number, and that each frame's
 // pixel data can hold its pixels. Reading them before the second frame is decoded fails a
@@ -171,6 +178,8 @@ LoadResult<qsizetype> FrameDecoder::run()
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     while ((m_frameCount < 0 || m_decoded < m_frameCount) && m_reader.nextRecord(&type) &&
            type != TERMINATE_RECORD_TYPE) {
+        if (background_work::stopRequested())
+            return Result::failure(closingText());
         if (type == EXTENSION_RECORD_TYPE) {
             if (!m_reader.readExtension(&control))
                 break;
@@ -241,6 +250,8 @@ QString FrameDecoder::readFrame(const GraphicsControlBlock &control)
     m_line.resize(size_t(qMax(desc.Width, 1)));
     const int xFrom = frame.rect.left() - desc.Left;
     for (int r = 0; r < lines; ++r) {
+        if (background_work::stopRequested())
+            return closingText();
         if (!m_reader.readPixelLine(number, m_line.data()))
             return m_reader.errorText();
         const int y = desc.Top + (desc.Interlace ? rows[size_t(r)] : r);

@@ -1,5 +1,6 @@
 #include "markdown_build.h"
 
+#include "background_work.h"
 #include "cmark_document.h"
 #include "markdown_natural_width.h"
 
@@ -42,6 +43,8 @@ qreal naturalWidthOf(const std::vector<MarkdownPiece> &pieces, const MarkdownBui
     PictureWidths pictures(context.bundleRoot);
     qreal widest = 0;
     for (const MarkdownPiece &piece : pieces) {
+        if (background_work::stopRequested())
+            return widest;
         if (piece.kind == MarkdownPiece::Text)
             widest = qMax(widest, naturalTextWidth(*piece.script, cap, widest));
         else if (piece.kind == MarkdownPiece::Picture && !piece.picture.isGif)

@@ -1,6 +1,7 @@
 #include "markdown_natural_width.h"
 
 #include "asset_bundle.h"
+#include "background_work.h"
 #include "markdown_run_script.h"
 
 #include <QFontMetricsF>
@@ -30,6 +31,8 @@ LineMeasure measureLines(const MarkdownRunScript &script, qreal cap)
     qreal margins = 0;
     qreal line = 0;
     for (const MarkdownRunScript::Step &step : script.steps()) {
+        if (background_work::stopRequested())
+            return measure;
         if (step.kind != Kind::InsertText) {
             measure.boxed =
                 measure.boxed || step.kind == Kind::InsertBox || step.kind == Kind::OpenTable;
@@ -64,7 +67,7 @@ LineMeasure measureLines(const MarkdownRunScript &script, qreal cap)
 qreal naturalTextWidth(const MarkdownRunScript &script, qreal cap, qreal within)
 {
     const LineMeasure lines = measureLines(script, cap);
-    if (lines.widest >= cap)
+    if (lines.widest >= cap || background_work::stopRequested())
         return cap;
     // The layout adds little to the lines' own widths (a list marker sits in its block's
     // margin), far less than this slack.

@@ -1,5 +1,6 @@
 #include "markdown_renderer.h"
 
+#include "background_work.h"
 #include "cmark_document.h"
 #include "link_text.h"
 #include "logservice.h"
@@ -93,7 +94,7 @@ MarkdownRendering Renderer::run(cmark_node *first, cmark_node *end, size_t piece
         for (const CmarkStep &step : CmarkWalk(block)) {
             // One list or quote may hold the whole document: the limit holds inside it too.
             // The run left open is cut off with the pieces past the limit.
-            if (m_blocks.pieceCount() >= pieceLimit)
+            if (m_blocks.pieceCount() >= pieceLimit || background_work::stopRequested())
                 break;
             if (step.entering())
                 enter(step.node);
