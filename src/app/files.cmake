@@ -3,6 +3,7 @@ set(APP_SOURCES
   app/app_log.h app/app_log.cpp
   app/application_info.h app/application_info.cpp
   app/application_icon.h app/application_icon.cpp
+  app/no_disk_caches.h app/no_disk_caches.cpp
   app/command_line.h app/command_line.cpp
   app/start_tutorial.h app/start_tutorial.cpp
   app/window_title.h app/window_title.cpp

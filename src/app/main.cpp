@@ -16,6 +16,7 @@
 #include "background_work.h"
 #include "command_line.h"
 #include "fetch_gif.h"
+#include "no_disk_caches.h"
 #include "start_tutorial.h"
 #include "ui_heartbeat.h"
 #include "window_geometry.h"
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
         return CommandLine::parse(QCoreApplication::arguments()).report();
     }
 
+    no_disk_caches::apply();
     QGuiApplication app(argc, argv);
     // Goes just before the application object: workers still building a page or decoding a
     // GIF are stopped and waited for while the fonts they may use are still there.
