@@ -12,7 +12,10 @@ set(TESSERINE_MATERIAL_ICONS_FONT
     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"
     CACHE FILEPATH "Material Icons font file")
 
+include(${CMAKE_CURRENT_LIST_DIR}/asset_links.cmake)
+
 function(tesserine_bundle_resources target)
+  tesserine_check_asset_links("${PROJECT_SOURCE_DIR}/assets")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS
        RELATIVE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/assets/*")
   set(asset_paths "")
