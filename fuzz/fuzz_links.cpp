@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <string>
 
 namespace
@@ -38,12 +37,25 @@ std::optional<qint64> referenceNumber(QStringView text)
             return std::nullopt;
         ascii += char(text[i].unicode());
     }
-    static const std::regex grammar("([+-]?)(?:0[xX]([0-9a-fA-F]+)|([0-9]+))");
-    std::smatch match;
-    if (!std::regex_match(ascii, match, grammar))
+    // The grammar read by hand, one character at a time: a regular expression's matcher
+    // recurses once per digit and runs out of stack on a few thousand of them.
+    size_t at = 0;
+    const bool negative = at < ascii.size() && ascii[at] == '-';
+    if (at < ascii.size() && (ascii[at] == '+' || ascii[at] == '-'))
+        ++at;
+    const bool hex =
+        ascii.size() - at > 2 && ascii[at] == '0' && (ascii[at + 1] == 'x' || ascii[at + 1] == 'X');
+    if (hex)
+        at += 2;
+    const std::string digits = ascii.substr(at);
+    if (digits.empty())
         return std::nullopt;
-    const bool hex = match[2].matched;
-    const std::string digits = hex ? match[2].str() : match[3].str();
+    for (char c : digits) {
+        const bool decimal = c >= '0' && c <= '9';
+        const bool hexLetter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!decimal && !(hex && hexLetter))
+            return std::nullopt;
+    }
     const unsigned base = hex ? 16 : 10;
     // The magnitude, stopped as soon as it passes 2^63 (no 64-bit number is that large).
     constexpr unsigned __int128 limit = (unsigned __int128)1 << 63;
@@ -54,7 +66,6 @@ std::optional<qint64> referenceNumber(QStringView text)
         if (magnitude > limit)
             return std::nullopt;
     }
-    const bool negative = match[1].str() == "-";
     if (magnitude == limit)
         return negative ? std::optional<qint64>(INT64_MIN) : std::nullopt;
     return negative ? -qint64(magnitude) : qint64(magnitude);

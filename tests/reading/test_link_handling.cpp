@@ -121,6 +121,12 @@ void TestLinkHandling::relatedLink_data()
     QTest::newRow("wraps to 2 in 64 bits") << "related:18446744073709551618" << 0;
     QTest::newRow("hex past 64 bits") << "related:0x10000000000000002" << 0;
     QTest::newRow("largest 64-bit number") << "related:9223372036854775807" << 0;
+    // What the fuzzer's own reading of the grammar could not take (its matcher recursed once
+    // a digit): the link's reading goes through them alike.
+    QTest::newRow("thousands of digits") << "related:" + QString(5000, QLatin1Char('9')) << 0;
+    QTest::newRow("thousands of leading zeros")
+        << "related:" + QString(5000, QLatin1Char('0')) + "2" << 2;
+    QTest::newRow("thousands of hex digits") << "related:0x" + QString(5000, QLatin1Char('f')) << 0;
 }
 
 void TestLinkHandling::relatedLink()
