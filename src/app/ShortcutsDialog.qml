@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tesserine.Common
+import Tesserine.GifPlayer
 
 // The window listing every keyboard shortcut, opened by F1 or Ctrl + ?.
 Dialog {
@@ -12,12 +13,13 @@ Dialog {
     focus: true
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(parent.width - 48, 560)
-    height: Math.min(parent.height - 48, implicitHeight)
+    width: Math.min(parent.width - 16, 560)
+    height: Math.min(parent.height - 16, implicitHeight)
     modal: true
     title: "键盘快捷键"
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    // The window's own keys.
     readonly property var rows: [
         ["Tab / Shift+Tab", "在控件间移动焦点"],
         ["← ↑ → ↓, Enter / Space", "首页：在卡片间移动，打开教程"],
@@ -26,38 +28,46 @@ Dialog {
         ["Alt+Home", "回到首页"],
         ["Ctrl+= / Ctrl+- / Ctrl+0", "放大、缩小、还原文档文字"],
         ["Ctrl+Q", "退出"],
-        ["F1 / Ctrl+?", "显示本窗口"],
-        ["GIF 卡片 Space", "播放 / 暂停"],
-        ["GIF 卡片 ← → 或 , .", "上一帧 / 下一帧"],
-        ["GIF 卡片 Home / End", "范围的第一帧 / 最后一帧"],
-        ["GIF 卡片 L", "循环"],
-        ["GIF 卡片 [ / ]", "把当前帧设为范围的开始 / 结束"],
-        ["GIF 卡片 Enter / F", "打开研习视图"],
-        ["研习视图 + / - / 0 / 1", "放大、缩小、适合窗口、1 : 1"],
-        ["研习视图 O", "洋葱皮"],
-        ["研习视图 2–9", "开始输入帧号，Enter 跳转"],
-        ["研习视图 Ctrl+C / Ctrl+S", "复制当前帧 / 保存为 PNG"],
-        ["研习视图 Esc", "关闭"]
+        ["F1 / Ctrl+?", "显示本窗口"]
     ]
+    // The GIF card's and the study view's keys, as their key map lists them.
+    readonly property var gifRows: GifKeys.shortcutRows()
 
+    component ShortcutRow: ColumnLayout {
+        id: shortcutRow
+        required property var modelData
+        Layout.fillWidth: true
+        Layout.bottomMargin: 4
+        spacing: 0
+        Label {
+            Layout.fillWidth: true
+            text: shortcutRow.modelData[0]
+            font.bold: true
+            wrapMode: Text.Wrap
+        }
+        Label {
+            Layout.fillWidth: true
+            text: shortcutRow.modelData[1]
+            wrapMode: Text.Wrap
+        }
+    }
+
+    // Each key above what it does: two columns squeeze the descriptions to a few
+    // characters a line in a small window.
     contentItem: ScrollView {
+        id: scroll
         clip: true
         contentWidth: availableWidth
-        GridLayout {
-            width: parent.width
-            columns: 2
-            columnSpacing: 16
-            rowSpacing: 6
+        ColumnLayout {
+            width: scroll.availableWidth
+            spacing: 2
             Repeater {
-                model: dialog.rows.length * 2
-                delegate: Label {
-                    required property int index
-                    Layout.fillWidth: index % 2 === 1
-                    Layout.maximumWidth: index % 2 === 0 ? 260 : -1
-                    text: dialog.rows[Math.floor(index / 2)][index % 2]
-                    font.bold: index % 2 === 0
-                    wrapMode: Text.Wrap
-                }
+                model: dialog.rows
+                delegate: ShortcutRow {}
+            }
+            Repeater {
+                model: dialog.gifRows
+                delegate: ShortcutRow {}
             }
         }
     }

@@ -7,50 +7,22 @@ import Tesserine.Common
 import Tesserine.GifPlayer
 
 // The study view's controls under the picture: the range, the card's buttons, the speeds,
-// the frame number to type, the run state, zoom, onion skin, copy, save and close, and the
-// view's last message. They act on the shared card state and zoom; what belongs to the view
-// (copying, saving, closing, its keys) is asked for by signal.
+// the frame readout with the frame's duration, zoom, onion skin, copy, save, help and close,
+// and the view's one message. Every control keeps its place and size whatever is switched
+// on or said, so that nothing the learner does here moves or rescales the picture: a
+// control that does not apply is disabled, never hidden, and the message has its line.
 Pane {
     id: controls
 
-    property bool isGif: false
-    property GifCardState cardState: null
-    required property ZoomPan zoom
-    required property FrameEntry entry
-    property int frameNumber: 0
-    property point stageCentre
-    property string message: ""
-    property bool messageIsNote: false
+    required property StudyViewState study
+    // The GIF's study state; null for a still picture.
+    property GifStudyState gif: null
+    readonly property GifCardState cardState: controls.gif ? controls.gif.cardState : null
+    readonly property bool isGif: controls.cardState !== null
 
-    readonly property alias onionSkinShown: onion.checked
-    readonly property alias onionSkinShowsNext: onionNext.checked
-    readonly property alias onionSkinStrength: onionStrength.value
-    readonly property alias typingFrame: frameField.activeFocus
-    // The frame number on screen, which the field shows unless the learner is typing.
-    readonly property string readout: isGif ? String(frameNumber) : ""
-
-    signal copyRequested
-    signal saveRequested
-    signal closeRequested
-    // The keys go back to the view.
+    signal helpRequested
+    // A control was used by the mouse: the keys go back to the view.
     signal keysReturned
-    signal frameJumped
-    signal frameRefused(string message)
-
-    function toggleOnionSkin() {
-        onion.checked = !onion.checked
-    }
-
-    // Starts typing a frame number with `firstDigit`.
-    function startFrameEntry(firstDigit: string) {
-        frameField.forceActiveFocus()
-        frameField.text = firstDigit
-    }
-
-    // The field shows the frame on screen again, and follows it.
-    function followFrame() {
-        frameField.text = Qt.binding(() => controls.readout)
-    }
 
     padding: 8
     Material.background: "white"
@@ -62,7 +34,11 @@ Pane {
         RowLayout {
             Layout.fillWidth: true
             visible: controls.isGif && controls.cardState.frameCount > 2
-            Label { text: "范围" }
+            Label {
+                Layout.preferredHeight: 36
+                verticalAlignment: Text.AlignVCenter
+                text: "范围"
+            }
             FrameRangeSlider {
                 Layout.fillWidth: true
                 frameCount: controls.isGif ? controls.cardState.frameCount : 1
@@ -77,43 +53,51 @@ Pane {
             Layout.fillWidth: true
             spacing: 6
 
-            GifControlButton {
+            StudyButton {
                 visible: controls.isGif
                 glyph: GifIcon.Play
                 tip: "播放"
                 checked: controls.isGif && controls.cardState.runState === GifCardState.PlayingOnce
                 onClicked: controls.cardState.play()
             }
-            GifControlButton {
+            StudyButton {
                 visible: controls.isGif
                 glyph: GifIcon.Pause
                 tip: "暂停"
+                keyHint: "空格"
                 checked: controls.isGif && controls.cardState.runState === GifCardState.Paused
                 onClicked: controls.cardState.pause()
             }
-            GifControlButton {
+            StudyButton {
                 visible: controls.isGif
                 glyph: GifIcon.Loop
                 tip: "循环"
+                keyHint: "L"
                 checked: controls.isGif && controls.cardState.runState === GifCardState.Looping
                 onClicked: controls.cardState.loop()
             }
-            GifControlButton {
+            StudyButton {
                 visible: controls.isGif
                 glyph: GifIcon.Previous
                 tip: "上一帧"
-                onClicked: controls.cardState.previousFrame()
+                keyHint: "←"
+                onClicked: controls.study.perform(GifKeys.Previous)
             }
-            GifControlButton {
+            StudyButton {
                 visible: controls.isGif
                 glyph: GifIcon.Next
                 tip: "下一帧"
-                onClicked: controls.cardState.nextFrame()
+                keyHint: "→"
+                onClicked: controls.study.perform(GifKeys.Next)
             }
             ComboBox {
                 id: speedBox
+                objectName: "studySpeedBox"
                 visible: controls.isGif
+                implicitWidth: 96
                 implicitHeight: 36
+                topInset: 0
+                bottomInset: 0
                 textRole: "text"
                 valueRole: "value"
                 model: [
@@ -130,136 +114,197 @@ Pane {
                 currentIndex: count > 0 ? indexOfValue(speedBox.speed) : -1
                 onActivated: controls.cardState.setSpeedChoice(speedBox.currentValue)
                 Accessible.name: "播放速度: " + speedBox.displayText
+                ToolTip.visible: hovered
+                ToolTip.text: "播放速度（[ 慢一档，] 快一档）"
+                ToolTip.delay: Application.styleHints.mousePressAndHoldInterval
                 FocusOutline {
                     shown: speedBox.visualFocus
                 }
             }
-            TextField {
-                id: frameField
-                objectName: "frameField"
+            // The frame on screen and its duration; the digits being typed replace the
+            // number until Enter or Escape.
+            Rectangle {
+                objectName: "frameReadout"
                 visible: controls.isGif
-                implicitWidth: 80
-                implicitHeight: 36
-                topPadding: 0
-                bottomPadding: 0
-                horizontalAlignment: TextInput.AlignRight
-                inputMethodHints: Qt.ImhDigitsOnly
-                text: controls.readout
-                Accessible.name: "帧号"
-                onAccepted: {
-                    if (controls.entry.read(frameField.text, controls.cardState.frameCount)) {
-                        controls.cardState.goToFrame(controls.entry.frame)
-                        controls.followFrame()
-                        controls.frameJumped()
-                        controls.keysReturned()
-                    } else {
-                        controls.frameRefused(controls.entry.message)
-                    }
+                width: Math.max(110, readoutText.implicitWidth + 16)
+                height: 36
+                radius: 4
+                color: controls.gif && controls.gif.entry.typing ? "#E3F2FD" : "transparent"
+                border.width: controls.gif && controls.gif.entry.typing ? 2 : 1
+                border.color: controls.gif && controls.gif.entry.typing
+                              ? controls.Material.accentColor : "#BDBDBD"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: "帧号 " + readoutText.text
+                Label {
+                    id: readoutText
+                    objectName: "frameReadoutText"
+                    anchors.centerIn: parent
+                    text: controls.gif ? controls.gif.readout : ""
+                    font.pixelSize: 16
+                    ToolTip.visible: readoutHover.hovered
+                    ToolTip.text: "输入数字跳到该帧，Enter 确定，Esc 取消"
+                    ToolTip.delay: Application.styleHints.mousePressAndHoldInterval
                 }
-                Keys.onEscapePressed: {
-                    controls.followFrame()
-                    controls.keysReturned()
-                }
+                HoverHandler { id: readoutHover }
             }
             Label {
+                objectName: "frameDuration"
                 visible: controls.isGif
+                width: 84
                 height: 36
                 verticalAlignment: Text.AlignVCenter
-                text: "/ " + (controls.isGif ? controls.cardState.frameCount : 0)
+                text: controls.gif ? controls.gif.durationText : ""
+                font.bold: controls.gif !== null && controls.gif.longFrame
+                color: controls.gif && controls.gif.longFrame ? controls.Material.accentColor
+                                                              : controls.Material.foreground
+                Accessible.name: "本帧时长 " + text
             }
-            Label {
-                objectName: "runStateLabel"
-                visible: controls.isGif
-                height: 36
-                verticalAlignment: Text.AlignVCenter
-                text: !controls.isGif ? ""
-                      : controls.cardState.runState === GifCardState.Looping ? "循环中"
-                      : controls.cardState.runState === GifCardState.PlayingOnce ? "播放一次"
-                      : "已暂停"
-            }
-            FlatButton {
-                id: fitButton
+            StudyButton {
                 text: "适合"
-                onClicked: controls.zoom.fit()
+                tip: "适合窗口"
+                keyHint: "F"
+                onClicked: controls.study.perform(GifKeys.ZoomFit)
             }
-            FlatButton {
-                id: oneToOneButton
+            StudyButton {
                 text: "1:1"
-                onClicked: controls.zoom.zoomCentred(1)
+                tip: "原始大小"
+                keyHint: "Z"
+                onClicked: controls.study.perform(GifKeys.ZoomOneToOne)
             }
-            FlatButton {
-                id: twiceButton
+            StudyButton {
                 text: "2×"
-                onClicked: controls.zoom.zoomCentred(2)
+                tip: "两倍大小"
+                onClicked: controls.study.zoom.zoomCentred(2)
             }
-            FlatButton {
-                id: zoomOutButton
+            StudyButton {
                 text: "−"
-                Accessible.name: "缩小"
-                onClicked: controls.zoom.zoomOut(controls.stageCentre)
+                tip: "缩小"
+                keyHint: "-"
+                onClicked: controls.study.perform(GifKeys.ZoomOut)
             }
-            FlatButton {
-                id: zoomInButton
+            StudyButton {
                 text: "+"
-                Accessible.name: "放大"
-                onClicked: controls.zoom.zoomIn(controls.stageCentre)
+                tip: "放大"
+                keyHint: "+"
+                onClicked: controls.study.perform(GifKeys.ZoomIn)
             }
             Label {
+                objectName: "zoomPercent"
+                width: 56
                 height: 36
                 verticalAlignment: Text.AlignVCenter
-                text: Math.round(controls.zoom.scale * 100) + "%"
+                horizontalAlignment: Text.AlignHCenter
+                text: Math.round(controls.study.zoom.scale * 100) + "%"
             }
-            CheckBox {
+            StudyButton {
                 id: onion
+                objectName: "onionSkinButton"
                 visible: controls.isGif
                 text: "洋葱皮"
+                tip: "洋葱皮"
+                keyHint: "O"
+                checkable: true
+                checked: controls.study.onionSkinOn
+                onToggled: controls.study.onionSkinOn = onion.checked
+            }
+            ComboBox {
+                id: onionMode
+                objectName: "onionSkinMode"
+                visible: controls.isGif
+                enabled: controls.study.onionSkinOn
+                implicitWidth: 120
+                implicitHeight: 36
+                topInset: 0
+                bottomInset: 0
+                textRole: "text"
+                valueRole: "value"
+                model: [
+                    { text: "本帧新增", value: StudyViewState.Changes },
+                    { text: "前后帧", value: StudyViewState.Ghost }
+                ]
+                currentIndex: count > 0 ? indexOfValue(controls.study.onionSkinMode) : -1
+                onActivated: controls.study.onionSkinMode = onionMode.currentValue
+                Accessible.name: "洋葱皮显示: " + onionMode.displayText
                 FocusOutline {
-                    shown: onion.visualFocus
+                    shown: onionMode.visualFocus
                 }
             }
             CheckBox {
                 id: onionNext
-                visible: controls.isGif && onion.checked
+                visible: controls.isGif
+                enabled: controls.study.onionSkinOn
+                         && controls.study.onionSkinMode === StudyViewState.Ghost
+                implicitHeight: 36
+                topInset: 0
+                bottomInset: 0
                 text: "下一帧"
+                checked: controls.study.onionSkinShowsNext
+                onToggled: controls.study.onionSkinShowsNext = onionNext.checked
                 FocusOutline {
                     shown: onionNext.visualFocus
                 }
             }
             Slider {
                 id: onionStrength
-                visible: controls.isGif && onion.checked
+                visible: controls.isGif
+                enabled: controls.study.onionSkinOn
                 implicitWidth: 100
+                implicitHeight: 36
                 from: 0.1
                 to: 0.9
-                value: 0.4
-                Accessible.name: "洋葱皮透明度"
+                value: controls.study.onionSkinStrength
+                onMoved: controls.study.onionSkinStrength = onionStrength.value
+                Accessible.name: "洋葱皮强度"
                 FocusOutline {
                     shown: onionStrength.visualFocus
                 }
             }
-            FlatButton {
-                id: copyButton
+            StudyButton {
                 text: "复制"
-                onClicked: controls.copyRequested()
+                tip: "复制当前帧"
+                keyHint: "Ctrl+C"
+                onClicked: controls.study.copy()
             }
-            FlatButton {
-                id: saveButton
+            StudyButton {
+                objectName: "studySaveButton"
                 text: "保存"
-                onClicked: controls.saveRequested()
+                tip: "保存为 PNG"
+                keyHint: "Ctrl+S"
+                onClicked: controls.study.requestSave()
             }
-            FlatButton {
-                id: closeButton
+            StudyButton {
+                objectName: "studyHelpButton"
+                text: "帮助"
+                tip: "键盘快捷键"
+                keyHint: "F1"
+                onClicked: controls.helpRequested()
+            }
+            StudyButton {
                 objectName: "studyCloseButton"
                 text: "关闭"
-                onClicked: controls.closeRequested()
+                tip: "关闭"
+                keyHint: "Esc"
+                onClicked: controls.study.closeRequested()
             }
         }
 
-        Label {
+        // The message keeps its line when there is none, so that no message moves the
+        // picture. A saved file's path can be selected and copied from it.
+        TextEdit {
             objectName: "studyMessage"
-            visible: controls.message !== ""
-            text: controls.message
-            color: controls.messageIsNote ? Material.foreground : Material.color(Material.Red)
+            Layout.fillWidth: true
+            Layout.preferredHeight: 22
+            readOnly: true
+            selectByMouse: true
+            activeFocusOnPress: false
+            clip: true
+            verticalAlignment: TextEdit.AlignVCenter
+            text: controls.study.message
+            font.pixelSize: 14
+            color: controls.study.messageKind === StudyViewState.Refusal
+                   ? controls.Material.color(Material.Red) : controls.Material.foreground
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

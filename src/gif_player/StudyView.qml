@@ -2,14 +2,14 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Window
 import Tesserine.GifPlayer
 
 // The study view: a GIF card's animation, or a still picture, over the whole window, to
 // zoom, pan, step, copy and save. A GIF shares its card's state and controller, so the view
-// opens on the card's frame and run and leaves the card on the view's last frame.
+// opens on the card's frame and run and leaves the card on the view's last frame. What the
+// view does lives in its StudyViewState; this file lays it out.
 Popup {
     id: view
     objectName: "studyView"
@@ -22,6 +22,43 @@ Popup {
     property url stillUrl
     readonly property bool isGif: cardState !== null
 
+    GifStudyState {
+        id: gifStudy
+        cardState: view.cardState
+        frames: gifImage
+        assetPath: view.assetPath
+    }
+    StillStudyState {
+        id: stillStudy
+        source: view.isGif ? "" : view.stillUrl
+        assetPath: view.assetPath
+    }
+    readonly property StudyViewState study: view.isGif ? gifStudy : stillStudy
+
+    Binding {
+        target: view.study.zoom
+        property: "imageSize"
+        value: view.isGif ? Qt.size(gifImage.implicitWidth, gifImage.implicitHeight)
+                          : Qt.size(still.implicitWidth, still.implicitHeight)
+    }
+    Binding {
+        target: view.study.zoom
+        property: "viewportSize"
+        value: Qt.size(stage.width, stage.height)
+    }
+    Binding {
+        target: view.study.zoom
+        property: "devicePixelRatio"
+        value: content.Screen.devicePixelRatio
+    }
+    readonly property ZoomPan zoom: view.study.zoom
+
+    Connections {
+        target: view.study
+        function onCloseRequested() { view.close() }
+        function onSaveDialogRequested() { saveDialog.open() }
+    }
+
     parent: Overlay.overlay
     x: 0
     y: 0
@@ -30,81 +67,17 @@ Popup {
     modal: true
     focus: true
     padding: 0
-    closePolicy: Popup.CloseOnEscape
-
-    ZoomPan {
-        id: zoom
-        imageSize: view.isGif ? Qt.size(gifImage.implicitWidth, gifImage.implicitHeight)
-                              : Qt.size(still.implicitWidth, still.implicitHeight)
-        viewportSize: Qt.size(stage.width, stage.height)
-        devicePixelRatio: content.Screen.devicePixelRatio
-    }
-
-    FrameEntry { id: entry }
-
-    property string message: ""
-    // A message that reports a success rather than a refusal.
-    property bool messageIsNote: false
-
-    function frameNumber(): int {
-        return view.isGif ? Math.trunc(view.cardState.currentFrame) : 0
-    }
-
-    function copyFrame() {
-        message = FrameExport.copy(view.isGif ? gifImage : null, frameNumber(), view.stillUrl)
-        messageIsNote = message === ""
-        if (messageIsNote)
-            message = "已复制"
-    }
-
-    function saveFrame() {
-        saveDialog.currentFolder = FrameExport.defaultSaveFolder()
-        saveDialog.selectedFile = FrameExport.defaultSaveUrl(view.assetPath, frameNumber())
-        saveDialog.open()
-        // Qt's own dialog opens without focus over this modal view; its file name field
-        // takes the keys once it is shown, so Enter saves under the default name and
-        // Escape cancels.
-        KeyboardFocus.giveToDialogFieldWhenShown(view.parent, "fileNameTextField")
-    }
-
-    function stageCentre(): point {
-        return Qt.point(stage.width / 2, stage.height / 2)
-    }
-
-    function act(action: int): bool {
-        const state = view.cardState
-        switch (action) {
-        case GifKeys.ZoomIn: zoom.zoomIn(stageCentre()); return true
-        case GifKeys.ZoomOut: zoom.zoomOut(stageCentre()); return true
-        case GifKeys.ZoomFit: zoom.fit(); return true
-        case GifKeys.ZoomOneToOne: zoom.zoomCentred(1); return true
-        case GifKeys.Copy: copyFrame(); return true
-        case GifKeys.Save: saveFrame(); return true
-        }
-        if (!state)
-            return false
-        switch (action) {
-        case GifKeys.PlayPause: state.togglePlayPause(); return true
-        case GifKeys.Previous: state.previousFrame(); return true
-        case GifKeys.Next: state.nextFrame(); return true
-        case GifKeys.RangeFirst: state.goToRangeStart(); return true
-        case GifKeys.RangeLast: state.goToRangeEnd(); return true
-        case GifKeys.Loop: state.loop(); return true
-        case GifKeys.RangeStartHere: state.setRangeStartHere(); return true
-        case GifKeys.RangeEndHere: state.setRangeEndHere(); return true
-        case GifKeys.OnionSkin: controls.toggleOnionSkin(); return true
-        }
-        return false
-    }
+    // Escape goes through the view's state, which ends a typed number or a refusal first.
+    closePolicy: Popup.NoAutoClose
 
     // Cleared before the view shows, not once it is shown: a key typed while it opens keeps
     // what it did.
     onAboutToShow: {
-        entry.clear()
-        message = ""
+        view.study.entry.clear()
+        view.study.clearMessage()
     }
     onOpened: {
-        zoom.fit()
+        view.zoom.fit()
         content.forceActiveFocus()
     }
 
@@ -117,13 +90,12 @@ Popup {
         Accessible.role: Accessible.Dialog
         Accessible.name: "研习视图"
         Keys.onPressed: (event) => {
-            const action = GifKeys.actionFor(event.key, event.modifiers, event.text, true)
-            if (action === GifKeys.StartFrameEntry && view.isGif) {
-                controls.startFrameEntry(event.text)
+            if (event.key === Qt.Key_F1 && event.modifiers === Qt.NoModifier) {
+                help.open()
                 event.accepted = true
                 return
             }
-            event.accepted = view.act(action)
+            event.accepted = view.study.keyPressed(event.key, event.modifiers, event.text)
         }
 
         // The back keys and the mouse's back button close the view, as they leave a page.
@@ -133,7 +105,7 @@ Popup {
         }
         Shortcut {
             sequence: "Backspace"
-            enabled: !controls.typingFrame
+            enabled: !view.study.entry.typing
             onActivated: view.close()
         }
         TapHandler {
@@ -160,37 +132,37 @@ Popup {
                     source: view.isGif ? view.assetPath : ""
                     controller: view.isGif ? view.cardState.controller : null
                     enlarge: true
-                    x: zoom.offset.x
-                    y: zoom.offset.y
-                    width: implicitWidth * zoom.scale
-                    height: implicitHeight * zoom.scale
+                    x: view.zoom.offset.x
+                    y: view.zoom.offset.y
+                    width: implicitWidth * view.zoom.scale
+                    height: implicitHeight * view.zoom.scale
                     Accessible.role: Accessible.Animation
                     Accessible.name: view.isGif ? view.cardState.pictureName : ""
                 }
                 OnionSkin {
                     objectName: "onionSkin"
-                    visible: controls.onionSkinShown && view.isGif
+                    visible: view.study.onionSkinOn && view.isGif
                     image: gifImage
                     x: gifImage.x
                     y: gifImage.y
                     width: gifImage.width
                     height: gifImage.height
-                    currentFrame: view.frameNumber()
+                    currentFrame: gifStudy.frameNumber
                     rangeStart: view.isGif ? Math.trunc(view.cardState.frameRangeStart) : 1
                     rangeEnd: view.isGif ? Math.trunc(view.cardState.frameRangeEnd) : 1
-                    showNext: controls.onionSkinShowsNext
-                    strength: controls.onionSkinStrength
+                    showNext: view.study.onionSkinShowsNext
+                    strength: view.study.onionSkinStrength
                 }
                 Image {
                     id: still
                     visible: !view.isGif
                     source: view.isGif ? "" : view.stillUrl
-                    x: zoom.offset.x
-                    y: zoom.offset.y
-                    width: implicitWidth * zoom.scale
-                    height: implicitHeight * zoom.scale
-                    smooth: !zoom.crisp
-                    mipmap: zoom.scale < 0.5
+                    x: view.zoom.offset.x
+                    y: view.zoom.offset.y
+                    width: implicitWidth * view.zoom.scale
+                    height: implicitHeight * view.zoom.scale
+                    smooth: !view.zoom.crisp
+                    mipmap: view.zoom.scale < 0.5
                 }
 
                 WheelHandler {
@@ -198,9 +170,9 @@ Popup {
                     acceptedModifiers: Qt.ControlModifier
                     onWheel: (event) => {
                         if (event.angleDelta.y > 0)
-                            zoom.zoomIn(wheelZoom.point.position)
+                            view.zoom.zoomIn(wheelZoom.point.position)
                         else if (event.angleDelta.y < 0)
-                            zoom.zoomOut(wheelZoom.point.position)
+                            view.zoom.zoomOut(wheelZoom.point.position)
                     }
                 }
                 DragHandler {
@@ -212,7 +184,7 @@ Popup {
                         if (!panDrag.active)
                             return
                         const at = panDrag.centroid.position
-                        zoom.panBy(Qt.point(at.x - panDrag.last.x, at.y - panDrag.last.y))
+                        view.zoom.panBy(Qt.point(at.x - panDrag.last.x, at.y - panDrag.last.y))
                         panDrag.last = at
                     }
                 }
@@ -237,41 +209,22 @@ Popup {
                 StudyControls {
                     id: controls
                     width: controlsScroll.availableWidth
-                    isGif: view.isGif
-                    cardState: view.cardState
-                    zoom: zoom
-                    entry: entry
-                    frameNumber: view.frameNumber()
-                    stageCentre: view.stageCentre()
-                    message: view.message
-                    messageIsNote: view.messageIsNote
-                    onCopyRequested: view.copyFrame()
-                    onSaveRequested: view.saveFrame()
-                    onCloseRequested: view.close()
-                    onKeysReturned: content.forceActiveFocus()
-                    onFrameRefused: (message) => {
-                        view.messageIsNote = false
-                        view.message = message
-                    }
-                    onFrameJumped: view.message = ""
+                    study: view.study
+                    gif: view.isGif ? gifStudy : null
+                    onHelpRequested: help.open()
                 }
             }
         }
     }
 
-    FileDialog {
+    SaveFrameDialog {
         id: saveDialog
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["PNG (*.png)"]
-        defaultSuffix: "png"
-        onAccepted: {
-            view.message = FrameExport.save(view.isGif ? gifImage : null, view.frameNumber(),
-                                            view.stillUrl, saveDialog.selectedFile)
-            view.messageIsNote = view.message === ""
-            if (view.messageIsNote)
-                view.message = "已保存"
-            content.forceActiveFocus()
-        }
-        onRejected: content.forceActiveFocus()
+        study: view.study
+        onClosed: content.forceActiveFocus()
+    }
+
+    StudyHelp {
+        id: help
+        onClosed: content.forceActiveFocus()
     }
 }

@@ -17,8 +17,39 @@ bool FrameEntry::read(const QString &text, int total)
     return true;
 }
 
+void FrameEntry::type(const QString &digit)
+{
+    if (digit.size() != 1 || !digit.at(0).isDigit() || digit.at(0).unicode() > '9')
+        return;
+    const QString text = m_typing ? m_text : QString();
+    if (text.size() >= kMaxDigits)
+        return;
+    setText(true, text + digit);
+}
+
+void FrameEntry::erase()
+{
+    if (!m_typing)
+        return;
+    const QString text = m_text.chopped(1);
+    setText(!text.isEmpty(), text);
+}
+
+bool FrameEntry::commit(int total)
+{
+    const QString text = m_text;
+    setText(false, {});
+    return read(text, total);
+}
+
+void FrameEntry::cancel()
+{
+    setText(false, {});
+}
+
 void FrameEntry::clear()
 {
+    setText(false, {});
     setResult(0, {});
 }
 
@@ -29,4 +60,13 @@ void FrameEntry::setResult(int frame, const QString &message)
     m_frame = frame;
     m_message = message;
     Q_EMIT resultChanged();
+}
+
+void FrameEntry::setText(bool typing, const QString &text)
+{
+    if (m_typing == typing && m_text == text)
+        return;
+    m_typing = typing;
+    m_text = text;
+    Q_EMIT textChanged();
 }

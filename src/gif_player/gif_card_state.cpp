@@ -218,6 +218,16 @@ void GifCardState::goToFrame(int frame)
     updateRunState();
 }
 
+void GifCardState::showFrame(int frame)
+{
+    if (!m_attached || frame < 1 || frame > m_frameCount)
+        return;
+    m_controller->stop();
+    setCurrentFrame(frame);
+    syncControllerToCurrentFrame();
+    updateRunState();
+}
+
 void GifCardState::setRangeStartHere()
 {
     const double here = std::trunc(m_currentFrame);

@@ -90,6 +90,9 @@ public Q_SLOTS:
     // Stops on frame `frame` (1-based; ignored outside 1 .. frameCount), widening the range
     // to hold it.
     void goToFrame(int frame);
+    // Stops on frame `frame` (1-based; ignored outside 1 .. frameCount) and leaves the range
+    // as it is, also when the frame lies outside it: a jump away from an A-B loop keeps it.
+    void showFrame(int frame);
     // The frame on screen becomes the range's first or last frame.
     void setRangeStartHere();
     void setRangeEndHere();

@@ -2,10 +2,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // What a key pressed on a focused GIF card, or in the study view, does. The card and the
-// view share the frame keys; zoom, onion skin and typed frame numbers are the view's own.
+// view share the frame keys; zoom, pan, onion skin and typed frame numbers are the view's
+// own. The map follows what players' users already know: Space, ← → and , . step as in
+// mpv, [ ] are slower and faster as in mpv and VLC, and A and B set the two ends of the
+// range as an A-B loop does. Every digit starts a frame number, so none of them zooms.
 class GifKeys : public QObject
 {
     Q_OBJECT
@@ -32,6 +37,12 @@ public:
         StartFrameEntry,
         Copy,
         Save,
+        Slower,
+        Faster,
+        PanLeft,
+        PanRight,
+        PanUp,
+        PanDown,
     };
     Q_ENUM(Action)
 
@@ -42,4 +53,12 @@ public:
     // for the view's Ctrl + C and Ctrl + S.
     Q_INVOKABLE static Action actionFor(int key, int modifiers, const QString &text,
                                         bool inStudyView);
+    // The key named in a control's tooltip and hint, "空格" for Space.
+    Q_INVOKABLE static QString keyName(Action action);
+    // The keys and what they do, as the help windows list them: pairs of texts, the
+    // card's keys or the study view's.
+    Q_INVOKABLE static QVariantList helpRows(bool inStudyView);
+    // The card's rows and then the study view's own, each key named with where it works,
+    // for the window that lists every shortcut.
+    Q_INVOKABLE static QVariantList shortcutRows();
 };

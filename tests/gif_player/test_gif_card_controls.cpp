@@ -372,9 +372,9 @@ private Q_SLOTS:
         QCOMPARE(window.activeFocusItem(), card);
         QCOMPARE(state->currentFrame(), 3.0);
     }
-    // In the study view a digit starts a frame number: Enter jumps there and the field
-    // follows the frame on screen again; a number past the end is refused in place and
-    // changes nothing; Escape leaves the field as it was.
+    // In the study view every digit starts a frame number, shown in the readout as it is
+    // typed: Enter jumps there with the zoom as it was; a number past the end is refused in
+    // the message line and changes nothing; Escape clears the refusal first, then closes.
     void typingAFrameNumberInTheStudyView()
     {
         QQuickWindow window;
@@ -383,33 +383,60 @@ private Q_SLOTS:
         QVERIFY(state);
         QTest::keyClick(&window, Qt::Key_Return);
         QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
-        QQuickItem *field = findItem(window.contentItem(), QStringLiteral("frameField"));
+        QQuickItem *readout = findItem(window.contentItem(), QStringLiteral("frameReadoutText"));
         QQuickItem *message = findItem(window.contentItem(), QStringLiteral("studyMessage"));
-        QVERIFY(field && message);
-        QCOMPARE(field->property("text").toString(), QStringLiteral("1"));
+        QQuickItem *zoom = findItem(window.contentItem(), QStringLiteral("zoomPercent"));
+        QVERIFY(readout && message && zoom);
+        QCOMPARE(readout->property("text").toString(), QStringLiteral("1 / 3"));
+        const QString fitted = zoom->property("text").toString();
 
         QTest::keyClick(&window, Qt::Key_3);
-        QCOMPARE(window.activeFocusItem(), field);
-        QCOMPARE(field->property("text").toString(), QStringLiteral("3"));
+        QCOMPARE(readout->property("text").toString(), QStringLiteral("3"));
         QTest::keyClick(&window, Qt::Key_Return);
         QCOMPARE(state->currentFrame(), 3.0);
-        QCOMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
-        QTest::keyClick(&window, Qt::Key_Left);
-        QCOMPARE(field->property("text").toString(), QStringLiteral("2"));
+        QCOMPARE(readout->property("text").toString(), QStringLiteral("3 / 3"));
+        QTest::keyClick(&window, Qt::Key_1); // a frame number, not 1 : 1
+        QTest::keyClick(&window, Qt::Key_Return);
+        QCOMPARE(state->currentFrame(), 1.0);
+        QCOMPARE(zoom->property("text").toString(), fitted);
 
+        const QSizeF stage = findItem(window.contentItem(), QStringLiteral("studyStage"))->size();
         QTest::keyClick(&window, Qt::Key_9);
         QTest::keyClick(&window, Qt::Key_Return);
-        QCOMPARE(state->currentFrame(), 2.0);
-        QVERIFY(message->isVisible());
-        QVERIFY(!message->property("text").toString().isEmpty());
-        QTest::keyClick(&window, Qt::Key_Escape); // leaves the field, not the view
-        QCOMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
-        QTest::keyClick(&window, Qt::Key_Right);
-        QCOMPARE(field->property("text").toString(), QStringLiteral("3"));
+        QCOMPARE(state->currentFrame(), 1.0);
+        QCOMPARE(message->property("text").toString(), QStringLiteral("没有第 9 帧（1–3）"));
+        // The message has its own line: the picture keeps its place and size.
+        QCOMPARE(findItem(window.contentItem(), QStringLiteral("studyStage"))->size(), stage);
+        QTest::keyClick(&window, Qt::Key_Escape); // clears the refusal, not the view
+        QCOMPARE(message->property("text").toString(), QString());
+        QVERIFY(card->findChild<QObject *>(QStringLiteral("studyView")));
 
         QTest::keyClick(&window, Qt::Key_Escape);
         QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
         QCOMPARE(window.activeFocusItem(), card);
+    }
+
+    // Turning the onion skin on, and its settings, leave the picture where it was.
+    void theOnionSkinDoesNotMoveThePicture()
+    {
+        QQuickWindow window;
+        const auto [card, state] =
+            pausedCardAtFrameOne(&window, "keys/three_frames.gif", {800, 600});
+        QVERIFY(state);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        QQuickItem *picture = findItem(window.contentItem(), QStringLiteral("studyGifImage"));
+        QQuickItem *onion = findItem(window.contentItem(), QStringLiteral("onionSkin"));
+        QVERIFY(picture && onion);
+        const QRectF before = picture->mapRectToScene(picture->boundingRect());
+        QVERIFY(!onion->isVisible());
+        QTest::keyClick(&window, Qt::Key_O);
+        QVERIFY(onion->isVisible());
+        QCOMPARE(picture->mapRectToScene(picture->boundingRect()), before);
+        QTest::keyClick(&window, Qt::Key_O);
+        QVERIFY(!onion->isVisible());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
     }
 
     // In the study view's timeline a click on a thumbnail goes to its frame, and dragging
@@ -454,9 +481,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
     }
 
-    // Ctrl + S puts the keys in the save dialog: Enter saves under the default name in the
-    // pictures folder (home here, which has none) and Escape cancels; either way the keys
-    // come back to the study view.
+    // Ctrl + S opens the save dialog with the keys in its name field: Escape cancels, Enter
+    // saves under the name offered in the pictures folder (home here, which has none) and
+    // the message names the file; a second save to that name asks before replacing it.
+    // Either way the keys come back to the study view.
     void savingAFrameByKeyboardAlone()
     {
         QTemporaryDir home;
@@ -476,23 +504,34 @@ private Q_SLOTS:
         QTest::keyClick(&window, Qt::Key_F);
         QTRY_VERIFY(card->findChild<QObject *>(QStringLiteral("studyView")));
         QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        QQuickItem *message = findItem(window.contentItem(), QStringLiteral("studyMessage"));
+        QVERIFY(message);
 
         const QString saved = home.filePath(QStringLiteral("three_frames-frame-2.png"));
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(window.activeFocusItem()->objectName(),
-                                  QStringLiteral("fileNameTextField"), 10000);
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("saveNameField"));
         QTest::keyClick(&window, Qt::Key_Escape);
         QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
         QVERIFY(!QFileInfo::exists(saved));
         QVERIFY(card->findChild<QObject *>(QStringLiteral("studyView"))); // still open
 
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(window.activeFocusItem()->objectName(),
-                                  QStringLiteral("fileNameTextField"), 10000);
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("saveNameField"));
         QTest::keyClick(&window, Qt::Key_Return);
         QTRY_VERIFY(QFileInfo::exists(saved));
         QCOMPARE(QImage(saved).size(), QSize(4, 4));
         QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        QCOMPARE(message->property("text").toString(), QStringLiteral("已保存到 ") + saved);
+
+        QVERIFY(QFile::resize(saved, 0));
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("saveNameField"));
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("replaceConfirm"));
+        QCOMPARE(QFileInfo(saved).size(), 0); // asked first
+        QTest::keyClick(&window, Qt::Key_Return);
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        QCOMPARE(QImage(saved).size(), QSize(4, 4));
 
         QTest::keyClick(&window, Qt::Key_Escape);
         QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));

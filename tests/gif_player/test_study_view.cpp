@@ -1,4 +1,6 @@
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -6,12 +8,15 @@
 #include "fixture_assets.h"
 #include "frame_entry.h"
 #include "frame_export.h"
+#include "frame_save.h"
 #include "gif_card_state.h"
 #include "gif_compositor.h"
 #include "gif_image.h"
 #include "gif_keys.h"
+#include "gif_study_state.h"
 #include "onion_skin.h"
 #include "standard_output.h"
+#include "still_study_state.h"
 #include "virtual_scheduler.h"
 #include "zoom_pan.h"
 
@@ -26,6 +31,29 @@ LoadResult<QByteArray> readTestAsset(const QString &path)
                             path);
 }
 
+bool load(GifImage *image, const QString &asset)
+{
+    image->setSource(asset);
+    static_cast<QQmlParserStatus *>(image)->classBegin();
+    static_cast<QQmlParserStatus *>(image)->componentComplete();
+    if (image->status() == GifImage::Pending)
+        QSignalSpy(image, &GifImage::statusChanged).wait(5000);
+    return image->status() == GifImage::Succeeded;
+}
+
+// A still picture of 4 x 4 pixels written at `path`, in its study state.
+struct StillRig {
+    StillStudyState study;
+    explicit StillRig(const QString &path)
+    {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.save(path);
+        study.setSource(QUrl::fromLocalFile(path));
+        study.setAssetPath(QStringLiteral("assets/t/still.png"));
+    }
+};
+
 struct CardRig {
     VirtualScheduler clock;
     GifCardState card{&clock};
@@ -34,6 +62,37 @@ struct CardRig {
     {
         controller()->frameDuraitons = QList<std::chrono::microseconds>(frames, 100ms);
         card.onFetchCompleted(frames);
+    }
+};
+
+// A GIF's study state on a card of `frames` frames of 100 ms, paused, in a view that fits
+// a 960 x 540 picture at half its size.
+struct StudyRig : CardRig {
+    GifStudyState study;
+    explicit StudyRig(int frames)
+    {
+        decode(frames);
+        card.pause();
+        study.setCardState(&card);
+        study.zoom()->setViewportSize({480, 400});
+        study.zoom()->setImageSize({960, 540});
+    }
+    // Presses the keys named in `keys`, separated by spaces: digits, Enter, Esc, Backspace,
+    // Right.
+    void press(const QString &keys)
+    {
+        for (const QString &name : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (name == QLatin1String("Enter"))
+                study.keyPressed(Qt::Key_Return, 0, QStringLiteral("\r"));
+            else if (name == QLatin1String("Esc"))
+                study.keyPressed(Qt::Key_Escape, 0, QStringLiteral("\x1b"));
+            else if (name == QLatin1String("Backspace"))
+                study.keyPressed(Qt::Key_Backspace, 0, QStringLiteral("\b"));
+            else if (name == QLatin1String("Right"))
+                study.keyPressed(Qt::Key_Right, 0, {});
+            else
+                study.keyPressed(Qt::Key_0 + name.toInt(), 0, name);
+        }
     }
 };
 
@@ -74,20 +133,36 @@ private Q_SLOTS:
                              << int(GifKeys::RangeLast);
         QTest::newRow("l") << int(Qt::Key_L) << 0 << "l" << int(GifKeys::Loop)
                            << int(GifKeys::Loop);
-        QTest::newRow("[") << int(Qt::Key_BracketLeft) << 0 << "[" << int(GifKeys::RangeStartHere)
-                           << int(GifKeys::RangeStartHere);
-        QTest::newRow("]") << int(Qt::Key_BracketRight) << 0 << "]" << int(GifKeys::RangeEndHere)
-                           << int(GifKeys::RangeEndHere);
+        QTest::newRow("a starts the range here")
+            << int(Qt::Key_A) << 0 << "a" << int(GifKeys::RangeStartHere)
+            << int(GifKeys::RangeStartHere);
+        QTest::newRow("b ends it here") << int(Qt::Key_B) << 0 << "b" << int(GifKeys::RangeEndHere)
+                                        << int(GifKeys::RangeEndHere);
+        QTest::newRow("[ is slower, as in mpv")
+            << int(Qt::Key_BracketLeft) << 0 << "[" << int(GifKeys::Slower) << int(GifKeys::Slower);
+        QTest::newRow("] is faster") << int(Qt::Key_BracketRight) << 0 << "]"
+                                     << int(GifKeys::Faster) << int(GifKeys::Faster);
         QTest::newRow("enter opens from the card only")
             << int(Qt::Key_Return) << 0 << "\r" << int(GifKeys::OpenStudy) << none;
-        QTest::newRow("f") << int(Qt::Key_F) << 0 << "f" << int(GifKeys::OpenStudy) << none;
+        QTest::newRow("f opens from the card and fits in the view")
+            << int(Qt::Key_F) << 0 << "f" << int(GifKeys::OpenStudy) << int(GifKeys::ZoomFit);
+        QTest::newRow("z is 1 : 1")
+            << int(Qt::Key_Z) << 0 << "z" << none << int(GifKeys::ZoomOneToOne);
+        QTest::newRow("up pans") << int(Qt::Key_Up) << 0 << "" << none << int(GifKeys::PanUp);
+        QTest::newRow("shift left pans, left steps")
+            << int(Qt::Key_Left) << int(Qt::ShiftModifier) << "" << int(GifKeys::Previous)
+            << int(GifKeys::PanLeft);
         QTest::newRow("plus") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << "+" << none
                               << int(GifKeys::ZoomIn);
         QTest::newRow("keypad minus") << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << "-"
                                       << none << int(GifKeys::ZoomOut);
-        QTest::newRow("0 fits") << int(Qt::Key_0) << 0 << "0" << none << int(GifKeys::ZoomFit);
-        QTest::newRow("1 is 1 : 1")
-            << int(Qt::Key_1) << 0 << "1" << none << int(GifKeys::ZoomOneToOne);
+        QTest::newRow("0 starts a frame number")
+            << int(Qt::Key_0) << 0 << "0" << none << int(GifKeys::StartFrameEntry);
+        QTest::newRow("1 starts a frame number")
+            << int(Qt::Key_1) << 0 << "1" << none << int(GifKeys::StartFrameEntry);
+        QTest::newRow("keypad 1 starts a frame number")
+            << int(Qt::Key_1) << int(Qt::KeypadModifier) << "1" << none
+            << int(GifKeys::StartFrameEntry);
         QTest::newRow("7 starts a frame number")
             << int(Qt::Key_7) << 0 << "7" << none << int(GifKeys::StartFrameEntry);
         QTest::newRow("o") << int(Qt::Key_O) << 0 << "o" << none << int(GifKeys::OnionSkin);
@@ -230,6 +305,158 @@ private Q_SLOTS:
         QCOMPARE(entry.message(), message);
     }
 
+    // Every digit starts a number, 0 and 1 too; Enter goes there and leaves the zoom and
+    // the range alone; a refusal changes nothing and the first Escape clears it; Escape
+    // ends a number before it closes the view.
+    void digitEntry_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("readout");
+        QTest::addColumn<int>("closes");
+        QTest::newRow("1") << "1 Enter" << 1 << ""
+                           << "1 / 194" << 0;
+        QTest::newRow("15") << "1 5 Enter" << 15 << ""
+                            << "15 / 194" << 0;
+        QTest::newRow("150") << "1 5 0 Enter" << 150 << ""
+                             << "150 / 194" << 0;
+        QTest::newRow("a leading 0") << "0 1 5 Enter" << 15 << ""
+                                     << "15 / 194" << 0;
+        QTest::newRow("0 is refused") << "0 Enter" << 7 << "没有第 0 帧（1–194）"
+                                      << "7 / 194" << 0;
+        QTest::newRow("out of range") << "1 9 5 Enter" << 7 << "没有第 195 帧（1–194）"
+                                      << "7 / 194" << 0;
+        QTest::newRow("backspace past the first digit ends the number")
+            << "1 Backspace Enter" << 7 << ""
+            << "7 / 194" << 0;
+        QTest::newRow("backspace takes a digit back") << "1 5 Backspace Enter" << 1 << ""
+                                                      << "1 / 194" << 0;
+        QTest::newRow("typing shows in the readout") << "1 5" << 7 << ""
+                                                     << "15" << 0;
+        QTest::newRow("escape ends the number, not the view") << "1 5 Esc" << 7 << ""
+                                                              << "7 / 194" << 0;
+        QTest::newRow("escape clears a refusal, not the view") << "0 Enter Esc" << 7 << ""
+                                                               << "7 / 194" << 0;
+        QTest::newRow("a second escape closes") << "0 Enter Esc Esc" << 7 << ""
+                                                << "7 / 194" << 1;
+        QTest::newRow("another key drops the number and does its own") << "1 5 Right" << 8 << ""
+                                                                       << "8 / 194" << 0;
+        QTest::newRow("ten digits are nine")
+            << "1 1 1 1 1 1 1 1 1 1 Enter" << 7 << "没有第 111111111 帧（1–194）"
+            << "7 / 194" << 0;
+    }
+    void digitEntry()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, frame);
+        QFETCH(QString, message);
+        QFETCH(QString, readout);
+        QFETCH(int, closes);
+        StudyRig rig(194);
+        rig.card.setRange(20, 45);
+        rig.card.showFrame(7);
+        const double fitted = rig.study.zoom()->scale();
+        QSignalSpy closed(&rig.study, &StudyViewState::closeRequested);
+        rig.press(keys);
+        QCOMPARE(rig.study.frameNumber(), frame);
+        QCOMPARE(rig.study.message(), message);
+        QCOMPARE(rig.study.messageKind(),
+                 message.isEmpty() ? StudyViewState::NoMessage : StudyViewState::Refusal);
+        QCOMPARE(rig.study.readout(), readout);
+        QCOMPARE(closed.count(), closes);
+        QCOMPARE(rig.study.zoom()->scale(), fitted);
+        QVERIFY(rig.study.zoom()->fitted());
+        // A jump outside the range keeps it and stops there.
+        QCOMPARE(rig.card.frameRangeStart(), 20.0);
+        QCOMPARE(rig.card.frameRangeEnd(), 45.0);
+        QCOMPARE(rig.card.runState(), GifCardState::Paused);
+    }
+
+    // From outside the range the steps go frame by frame; inside, they wrap within it.
+    void stepsOutsideAndInsideTheRange_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        // The range 20 .. 45 of 194 frames.
+        QTest::newRow("below the range, back") << 4 << int(Qt::Key_Left) << 3;
+        QTest::newRow("below the range, on") << 4 << int(Qt::Key_Right) << 5;
+        QTest::newRow("first frame, back: stays") << 1 << int(Qt::Key_Left) << 1;
+        QTest::newRow("last frame, on: stays") << 194 << int(Qt::Key_Right) << 194;
+        QTest::newRow("range start, back: the range's end") << 20 << int(Qt::Key_Left) << 45;
+        QTest::newRow("range end, on: the range's start") << 45 << int(Qt::Key_Right) << 20;
+    }
+    void stepsOutsideAndInsideTheRange()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        StudyRig rig(194);
+        rig.card.setRange(20, 45);
+        rig.card.showFrame(from);
+        QVERIFY(rig.study.keyPressed(key, 0, {}));
+        QCOMPARE(rig.study.frameNumber(), to);
+    }
+
+    void speedKeysStepThroughTheSpeeds_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<double>("slower");
+        QTest::addColumn<double>("faster");
+        QTest::newRow("normal") << 1.0 << 0.75 << 1.5;
+        QTest::newRow("slowest") << 0.25 << 0.25 << 0.5;
+        QTest::newRow("fastest") << 4.0 << 2.0 << 4.0;
+        QTest::newRow("the card's half") << 0.5 << 0.25 << 0.75;
+    }
+    void speedKeysStepThroughTheSpeeds()
+    {
+        QFETCH(double, speed);
+        QFETCH(double, slower);
+        QFETCH(double, faster);
+        StudyRig rig(10);
+        rig.card.setSpeedChoice(speed);
+        rig.study.keyPressed(Qt::Key_BracketLeft, 0, QStringLiteral("["));
+        QCOMPARE(rig.card.speed(), slower);
+        rig.card.setSpeedChoice(speed);
+        rig.study.keyPressed(Qt::Key_BracketRight, 0, QStringLiteral("]"));
+        QCOMPARE(rig.card.speed(), faster);
+        QCOMPARE(rig.controller()->speedfactor, 1 / faster);
+    }
+
+    void theFramesDurationIsShownAndALongOneMarked()
+    {
+        StudyRig rig(3);
+        rig.controller()->frameDuraitons = {100ms, 1500ms, 500ms};
+        QSignalSpy changed(&rig.study, &GifStudyState::frameChanged);
+        rig.card.showFrame(2);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rig.study.durationText(), QStringLiteral("1.5 s"));
+        QVERIFY(rig.study.isLongFrame());
+        rig.card.showFrame(1);
+        QCOMPARE(rig.study.durationText(), QStringLiteral("100 ms"));
+        QVERIFY(!rig.study.isLongFrame());
+        rig.card.showFrame(3);
+        QCOMPARE(rig.study.durationText(), QStringLiteral("500 ms"));
+        QVERIFY(rig.study.isLongFrame());
+    }
+
+    // The pan keys move a zoomed picture by an eighth of the view, as far as its edges.
+    void panKeys()
+    {
+        StudyRig rig(3);
+        rig.study.perform(GifKeys::ZoomOneToOne);
+        const QPointF start = rig.study.zoom()->offset();
+        rig.study.keyPressed(Qt::Key_Left, Qt::ShiftModifier, {});
+        QCOMPARE(rig.study.zoom()->offset(), start + QPointF(60, 0));
+        QCOMPARE(rig.study.frameNumber(), 1); // no step
+        rig.study.keyPressed(Qt::Key_Down, 0, {});
+        QCOMPARE(rig.study.zoom()->offset(), start + QPointF(60, -50));
+        for (int i = 0; i < 20; ++i)
+            rig.study.keyPressed(Qt::Key_Up, 0, {});
+        QCOMPARE(rig.study.zoom()->offset().y(), 0.0);
+    }
+
     void aTypedFrameStopsThereAndNothingElseOnRefusal()
     {
         CardRig rig;
@@ -324,39 +551,167 @@ private Q_SLOTS:
                  QStringLiteral("still.png"));
     }
 
-    void theSavedPngIsTheDecodersFrame()
+    // The saved frame is the one on screen when the save was asked for, under the name it
+    // had then, even though the GIF moved on while the dialog was open; its pixels are the
+    // decoder's.
+    void theSavedFrameIsFixedWhenTheSaveIsAsked()
     {
         GifImage image;
-        image.setSource(QStringLiteral("study/three_frames.gif"));
-        static_cast<QQmlParserStatus *>(&image)->classBegin();
-        static_cast<QQmlParserStatus *>(&image)->componentComplete();
-        QVERIFY(image.status() != GifImage::Pending ||
-                QSignalSpy(&image, &GifImage::statusChanged).wait(5000));
-        QCOMPARE(image.status(), GifImage::Succeeded);
-        // Composited in order by a compositor of its own, as playback draws them; the save
-        // goes through the image's random-access lookup.
+        QVERIFY(load(&image, QStringLiteral("study/three_frames.gif")));
         const QList<QImage> decodedFrames = compositeAllFrames(image.frames());
-        QCOMPARE(decodedFrames.size(), image.frameCount());
+        QCOMPARE(decodedFrames.size(), 3);
         QTemporaryDir dir;
-        for (int frame = image.frameCount(); frame >= 1; --frame) {
-            const QString path = dir.filePath(QStringLiteral("f%1.png").arg(frame));
-            QCOMPARE(FrameExport::save(&image, frame, {}, QUrl::fromLocalFile(path)), QString());
+        SaveFolderMemory folders;
+        folders.remember(dir.path());
+        SaveFolderMemory::setInstance(&folders);
+        const auto restore = qScopeGuard([] { SaveFolderMemory::setInstance(nullptr); });
+        for (int frame = 3; frame >= 1; --frame) {
+            StudyRig rig(3);
+            rig.study.setFrames(&image);
+            rig.study.setAssetPath(QStringLiteral("assets/t/three_frames.gif"));
+            rig.card.showFrame(frame);
+            rig.study.requestSave();
+            QVERIFY(rig.study.isSaving());
+            rig.card.loop();
+            rig.clock.advanceBy(150ms);
+            QVERIFY(rig.study.frameNumber() != frame);
+            rig.study.saveTo(rig.study.saveFolder(), rig.study.saveName());
+            const QString path =
+                dir.filePath(QStringLiteral("three_frames-frame-%1.png").arg(frame));
+            QCOMPARE(rig.study.message(), QStringLiteral("已保存到 ") + path);
             const QImage &decoded = decodedFrames.at(frame - 1);
             QCOMPARE(QImage(path).convertToFormat(decoded.format()), decoded);
         }
-        QVERIFY(!FrameExport::save(&image, 9, {}, QUrl::fromLocalFile(dir.filePath("x.png")))
-                     .isEmpty());
     }
 
-    void aSaveToAnUnwritableFolderSaysSoAndLeavesNothing()
+    void saveTargets_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("error");
+        // "@" is the test's folder, which holds "taken.png".
+        QTest::newRow("a name") << "@"
+                                << "a.png"
+                                << "@/a.png"
+                                << "";
+        QTest::newRow(".png added") << "@"
+                                    << "a"
+                                    << "@/a.png"
+                                    << "";
+        QTest::newRow("spaces trimmed, PNG kept") << "@"
+                                                  << " b.PNG "
+                                                  << "@/b.PNG"
+                                                  << "";
+        QTest::newRow("an absolute path is refused") << "@"
+                                                     << "/tmp/x.png"
+                                                     << ""
+                                                     << "文件名不能含有文件夹：/tmp/x.png";
+        QTest::newRow("the parent folder is refused") << "@"
+                                                      << "../x.png"
+                                                      << ""
+                                                      << "文件名不能含有文件夹：../x.png";
+        QTest::newRow("a folder in the name is refused") << "@"
+                                                         << "sub/x.png"
+                                                         << ""
+                                                         << "文件名不能含有文件夹：sub/x.png";
+        QTest::newRow("..") << "@"
+                            << ".."
+                            << ""
+                            << "不能用作文件名：..";
+        QTest::newRow("no name") << "@"
+                                 << "  "
+                                 << ""
+                                 << "请输入文件名";
+        QTest::newRow("no such folder") << "@/missing"
+                                        << "a.png"
+                                        << ""
+                                        << "没有这个文件夹：@/missing";
+        QTest::newRow("a relative folder") << "pictures"
+                                           << "a.png"
+                                           << ""
+                                           << "没有这个文件夹：pictures";
+    }
+    void saveTargets()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const auto at = [&](QString text) { return text.replace(QLatin1Char('@'), dir.path()); };
+        const FrameSave::Target target = FrameSave::target(at(folder), name);
+        QCOMPARE(target.path, at(file));
+        QCOMPARE(target.error, at(error));
+        QVERIFY(!target.exists);
+    }
+
+    // Saving twice to one name asks before the file is replaced; keeping it leaves the file
+    // and the dialog as they were; a folder that cannot be written says so and leaves the
+    // dialog open; the folder saved to is offered next time.
+    void savingTwiceToOneNameAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("replace") << "replace" << true;
+        QTest::newRow("keep") << "keep" << false;
+        QTest::newRow("cancel") << "cancel" << false;
+    }
+    void savingTwiceToOneNameAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        SaveFolderMemory folders;
+        SaveFolderMemory::setInstance(&folders);
+        const auto restore = qScopeGuard([] { SaveFolderMemory::setInstance(nullptr); });
+        const QString path = dir.filePath(QStringLiteral("x.png"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+
+        StillRig rig(dir.filePath(QStringLiteral("still.png")));
+        rig.study.requestSave();
+        rig.study.saveTo(dir.path(), QStringLiteral("x"));
+        QCOMPARE(rig.study.replacePath(), path);
+        QVERIFY(rig.study.isSaving());
+        QCOMPARE(QFileInfo(path).size(), 3); // not yet
+        if (answer == QLatin1String("replace"))
+            rig.study.replaceExisting();
+        else if (answer == QLatin1String("keep"))
+            rig.study.keepExisting();
+        else
+            rig.study.cancelSave();
+        QCOMPARE(rig.study.replacePath(), QString());
+        QCOMPARE(QImage(path).size() == QSize(4, 4), replaced);
+        QCOMPARE(rig.study.isSaving(), answer == QLatin1String("keep"));
+        QCOMPARE(rig.study.message(), replaced ? QStringLiteral("已保存到 ") + path : QString());
+        QCOMPARE(folders.folder() == dir.path(), replaced);
+        if (replaced) {
+            rig.study.requestSave();
+            QCOMPARE(rig.study.saveFolder(), dir.path());
+        }
+    }
+
+    void aSaveToAnUnwritableFolderSaysSoAndLeavesTheDialogOpen()
     {
         QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("missing/folder"));
-        QImage picture(4, 4, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::red);
-        const QString error = FrameExport::savePng(picture, folder + QStringLiteral("/a.png"));
-        QVERIFY(error.startsWith(QStringLiteral("无法保存到")));
-        QVERIFY(!QFileInfo::exists(folder));
+        SaveFolderMemory folders;
+        SaveFolderMemory::setInstance(&folders);
+        const auto restore = qScopeGuard([] { SaveFolderMemory::setInstance(nullptr); });
+        StillRig rig(dir.filePath(QStringLiteral("still.png")));
+        rig.study.requestSave();
+        // Not even root may make a file there.
+        rig.study.saveTo(QStringLiteral("/proc"), QStringLiteral("a.png"));
+        QVERIFY2(rig.study.saveError().startsWith(QStringLiteral("无法保存到 /proc/a.png")),
+                 qPrintable(rig.study.saveError()));
+        QVERIFY(rig.study.isSaving());
+        QCOMPARE(rig.study.message(), QString());
+        QVERIFY(folders.folder() != QStringLiteral("/proc"));
+        rig.study.saveTo(dir.path(), QStringLiteral("a.png"));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("a.png"))));
+        QCOMPARE(rig.study.saveError(), QString());
+        QVERIFY(!rig.study.isSaving());
     }
 
 private:

@@ -1,0 +1,177 @@
+#include "gif_study_state.h"
+
+#include <QLocale>
+
+#include "frame_export.h"
+
+#include <cmath>
+
+GifStudyState::GifStudyState(QObject *parent) : StudyViewState(parent)
+{
+    connect(entry(), &FrameEntry::textChanged, this, &GifStudyState::readoutChanged);
+    connect(this, &GifStudyState::frameChanged, this, &GifStudyState::readoutChanged);
+}
+
+const QList<double> &GifStudyState::speeds()
+{
+    static const QList<double> all{0.25, 0.5, 0.75, 1, 1.5, 2, 4};
+    return all;
+}
+
+double GifStudyState::nextSpeed(double speed, bool faster)
+{
+    const QList<double> &all = speeds();
+    if (faster) {
+        for (double s : all) {
+            if (s > speed + 1e-9)
+                return s;
+        }
+        return std::max(speed, all.last());
+    }
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (*it < speed - 1e-9)
+            return *it;
+    }
+    return std::min(speed, all.first());
+}
+
+QString GifStudyState::durationText(qint64 milliseconds)
+{
+    if (milliseconds < 1000)
+        return QStringLiteral("%1 ms").arg(milliseconds);
+    return QStringLiteral("%1 s").arg(QString::number(milliseconds / 1000.0, 'g', 3));
+}
+
+void GifStudyState::setCardState(GifCardState *card)
+{
+    if (m_card == card)
+        return;
+    if (m_card)
+        disconnect(m_card, nullptr, this, nullptr);
+    m_card = card;
+    if (m_card) {
+        connect(m_card, &GifCardState::currentFrameChanged, this, &GifStudyState::frameChanged);
+        connect(m_card, &GifCardState::frameCountChanged, this, &GifStudyState::frameChanged);
+    }
+    Q_EMIT cardStateChanged();
+    Q_EMIT frameChanged();
+}
+
+void GifStudyState::setFrames(GifImage *frames)
+{
+    if (m_frames == frames)
+        return;
+    if (m_frames)
+        disconnect(m_frames, nullptr, this, nullptr);
+    m_frames = frames;
+    if (m_frames)
+        connect(m_frames, &GifImage::statusChanged, this, &GifStudyState::frameChanged);
+    Q_EMIT framesChanged();
+    Q_EMIT frameChanged();
+}
+
+int GifStudyState::frameNumber() const
+{
+    return m_card ? int(std::trunc(m_card->currentFrame())) : 0;
+}
+
+int GifStudyState::frameCount() const
+{
+    return m_card ? m_card->frameCount() : 0;
+}
+
+qint64 GifStudyState::durationMs() const
+{
+    if (!m_card)
+        return -1;
+    const QList<std::chrono::microseconds> &durations = m_card->controller()->frameDuraitons;
+    const int index = frameNumber() - 1;
+    if (index < 0 || index >= durations.size())
+        return -1;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(durations.at(index)).count();
+}
+
+QString GifStudyState::durationText() const
+{
+    const qint64 ms = durationMs();
+    return ms < 0 ? QString() : durationText(ms);
+}
+
+bool GifStudyState::isLongFrame() const
+{
+    return durationMs() >= kLongFrameMs;
+}
+
+QString GifStudyState::readout() const
+{
+    if (entry()->isTyping())
+        return entry()->text();
+    return QStringLiteral("%1 / %2").arg(frameNumber()).arg(frameCount());
+}
+
+bool GifStudyState::outsideRange() const
+{
+    const double frame = std::trunc(m_card->currentFrame());
+    return frame < m_card->frameRangeStart() || frame > m_card->frameRangeEnd();
+}
+
+void GifStudyState::jumpTo(int frame)
+{
+    if (m_card)
+        m_card->showFrame(frame);
+}
+
+bool GifStudyState::performFrameAction(GifKeys::Action action)
+{
+    if (!m_card)
+        return false;
+    switch (action) {
+    case GifKeys::PlayPause:
+        m_card->togglePlayPause();
+        return true;
+    case GifKeys::Previous:
+        if (outsideRange())
+            m_card->showFrame(std::max(1, frameNumber() - 1));
+        else
+            m_card->previousFrame();
+        return true;
+    case GifKeys::Next:
+        if (outsideRange())
+            m_card->showFrame(std::min(frameCount(), frameNumber() + 1));
+        else
+            m_card->nextFrame();
+        return true;
+    case GifKeys::RangeFirst:
+        m_card->goToRangeStart();
+        return true;
+    case GifKeys::RangeLast:
+        m_card->goToRangeEnd();
+        return true;
+    case GifKeys::Loop:
+        m_card->loop();
+        return true;
+    case GifKeys::RangeStartHere:
+        m_card->setRangeStartHere();
+        return true;
+    case GifKeys::RangeEndHere:
+        m_card->setRangeEndHere();
+        return true;
+    case GifKeys::Slower:
+    case GifKeys::Faster:
+        m_card->setSpeedChoice(nextSpeed(m_card->speed(), action == GifKeys::Faster));
+        return true;
+    default:
+        break;
+    }
+    return false;
+}
+
+QImage GifStudyState::pictureNow()
+{
+    return m_frames ? m_frames->framePicture(frameNumber() - 1) : QImage();
+}
+
+QString GifStudyState::defaultFileName() const
+{
+    return FrameExport::defaultFileName(assetPath(), frameNumber());
+}

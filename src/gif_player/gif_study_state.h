@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QPointer>
+
+#include "gif_card_state.h"
+#include "gif_image.h"
+#include "study_view_state.h"
+
+// The study view of a GIF: the card's own state and controller, stepped, typed and played
+// from the view, and the frames of the GIF image. A frame reached by a typed number or the
+// timeline is shown with the range left as it is, as a seek keeps a player's A-B loop;
+// stepping from outside the range goes frame by frame until it meets the range.
+class GifStudyState : public StudyViewState
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    /// The card's state, which the view shares.
+    Q_PROPERTY(GifCardState *cardState READ cardState WRITE setCardState NOTIFY cardStateChanged)
+    /// Where the frames' pictures come from.
+    Q_PROPERTY(GifImage *frames READ frames WRITE setFrames NOTIFY framesChanged)
+    /// The frame on screen, 1-based; 0 before there is a card state.
+    Q_PROPERTY(int frameNumber READ frameNumber NOTIFY frameChanged)
+    /// The frame on screen's duration, "120 ms" (at normal speed); empty before decoding.
+    Q_PROPERTY(QString durationText READ durationText NOTIFY frameChanged)
+    /// Whether the frame on screen stays noticeably longer than a frame of motion.
+    Q_PROPERTY(bool longFrame READ isLongFrame NOTIFY frameChanged)
+    /// The frame readout, "N / total", or the digits being typed.
+    Q_PROPERTY(QString readout READ readout NOTIFY readoutChanged)
+
+public:
+    // A frame this long (at normal speed) is a hold the animation dwells on.
+    static constexpr int kLongFrameMs = 500;
+    // The speeds [ and ] step through, slowest first.
+    static const QList<double> &speeds();
+    // The next speed below (`faster` false) or above `speed` among speeds(), held at the ends.
+    static double nextSpeed(double speed, bool faster);
+    // "120 ms", "1.5 s".
+    static QString durationText(qint64 milliseconds);
+
+    explicit GifStudyState(QObject *parent = nullptr);
+
+    bool isAnimated() const override { return true; }
+    GifCardState *cardState() const { return m_card; }
+    void setCardState(GifCardState *card);
+    GifImage *frames() const { return m_frames; }
+    void setFrames(GifImage *frames);
+    int frameNumber() const;
+    QString durationText() const;
+    bool isLongFrame() const;
+    QString readout() const;
+
+    // Frame `frame` (1-based) shown by the timeline or a typed number.
+    Q_INVOKABLE void jumpTo(int frame);
+
+Q_SIGNALS:
+    void cardStateChanged();
+    void framesChanged();
+    void frameChanged();
+    void readoutChanged();
+
+protected:
+    QImage pictureNow() override;
+    QString defaultFileName() const override;
+    bool performFrameAction(GifKeys::Action action) override;
+    int frameCount() const override;
+    void goToFrame(int frame) override { jumpTo(frame); }
+
+private:
+    qint64 durationMs() const;
+    bool outsideRange() const;
+
+    QPointer<GifCardState> m_card;
+    QPointer<GifImage> m_frames;
+};
