@@ -150,6 +150,7 @@ Popup {
                     currentFrame: gifStudy.frameNumber
                     rangeStart: view.isGif ? Math.trunc(view.cardState.frameRangeStart) : 1
                     rangeEnd: view.isGif ? Math.trunc(view.cardState.frameRangeEnd) : 1
+                    mode: view.study.onionSkinMode
                     showNext: view.study.onionSkinShowsNext
                     strength: view.study.onionSkinStrength
                 }
@@ -195,7 +196,7 @@ Popup {
             TimelineStrip {
                 Layout.fillWidth: true
                 visible: view.isGif && view.height >= 480
-                cardState: view.cardState
+                study: view.isGif ? gifStudy : null
                 image: gifImage
             }
 

@@ -1,26 +1,30 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tesserine.GifPlayer
 
-// The study view's timeline: a thumbnail of each frame, built only for the frames in view,
-// the frame on screen outlined, a click on a thumbnail goes to its frame, and the selected
-// range shown as a band whose two ends drag. A range changed here applies to a running
-// loop at once.
+// The study view's timeline: a thumbnail of each frame with its number (and its duration
+// when it is a long one), built only for the frames in view. It follows the frame on
+// screen, scrolls by the wheel, and shows the selected range as a band whose two ends drag,
+// or as a mark at the edge beyond which it lies. A click on a thumbnail shows its frame and
+// stops the run, the range kept. A range changed here applies to a running loop at once.
 Item {
     id: strip
     objectName: "timelineStrip"
 
-    // The GIF's card state and image; the strip is empty without a card state (a still).
-    required property GifCardState cardState
+    // The GIF's study state and image; the strip is empty without a card state (a still).
+    required property GifStudyState study
     required property GifImage image
+    readonly property GifCardState cardState: strip.study ? strip.study.cardState : null
     // The thumbnails' height in logical pixels.
-    property int thumbnailHeight: 48
+    property int thumbnailHeight: 64
     readonly property real cellWidth:
-        Math.max(8, Math.round(strip.thumbnailHeight * thumbnails.aspectRatio)) + 4
+        Math.round(strip.thumbnailHeight * TimelineLayout.cellAspect(thumbnails.aspectRatio)) + 4
     readonly property real scroll: list.contentX - list.originX
+    readonly property int frameOnScreen: strip.study ? strip.study.frameNumber : 0
 
-    implicitHeight: strip.thumbnailHeight + 16
+    implicitHeight: strip.thumbnailHeight + 12
 
     TimelineThumbnails {
         id: thumbnails
@@ -37,6 +41,17 @@ Item {
         return thumbnails.frameAt(x, strip.cellWidth, thumbnails.frameCount)
     }
 
+    // Scrolls the strip so that the frame on screen is in view.
+    function follow() {
+        if (thumbnails.frameCount <= 0 || list.width <= 0)
+            return
+        const to = TimelineLayout.followScroll(strip.scroll, list.width, strip.cellWidth,
+                                               strip.frameOnScreen, thumbnails.frameCount)
+        if (to !== strip.scroll)
+            list.contentX = to + list.originX
+    }
+    onFrameOnScreenChanged: strip.follow()
+
     ListView {
         id: list
         objectName: "timelineList"
@@ -46,13 +61,38 @@ Item {
         clip: true
         model: thumbnails.frameCount
         onContentXChanged: strip.askForThumbnails()
-        onWidthChanged: strip.askForThumbnails()
-        onCountChanged: strip.askForThumbnails()
-        Component.onCompleted: strip.askForThumbnails()
+        onWidthChanged: {
+            strip.askForThumbnails()
+            strip.follow()
+        }
+        onCountChanged: {
+            strip.askForThumbnails()
+            strip.follow()
+        }
+        Component.onCompleted: {
+            strip.askForThumbnails()
+            strip.follow()
+        }
+
+        // The wheel scrolls the strip along, a few cells a notch.
+        WheelHandler {
+            id: wheel
+            acceptedModifiers: Qt.NoModifier
+            onWheel: (event) => {
+                const delta = event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x
+                const furthest = Math.max(0, list.contentWidth - list.width)
+                const to = Math.max(0, Math.min(furthest, strip.scroll - delta))
+                list.contentX = to + list.originX
+            }
+        }
 
         delegate: Item {
             id: cell
             required property int index
+            readonly property int frame: cell.index + 1
+            readonly property bool inRange: strip.cardState !== null
+                && cell.frame >= strip.cardState.frameRangeStart
+                && cell.frame <= strip.cardState.frameRangeEnd
             objectName: "timelineCell" + cell.index
             width: strip.cellWidth
             height: list.height
@@ -64,40 +104,99 @@ Item {
                 height: strip.thumbnailHeight
                 thumbnails: thumbnails
                 frame: cell.index
+                // Frames outside the range are dimmed rather than the range tinted.
+                opacity: cell.inRange ? 1 : 0.55
             }
             Rectangle {
                 anchors.fill: picture
                 visible: !picture.ready
                 color: "#3c4043"
             }
+            Label {
+                objectName: "timelineFrameNumber"
+                anchors.left: picture.left
+                anchors.bottom: picture.bottom
+                leftPadding: 3
+                rightPadding: 3
+                text: cell.frame
+                font.pixelSize: 11
+                color: "white"
+                background: Rectangle { color: "#B0000000"; radius: 2 }
+            }
+            Label {
+                objectName: "timelineLongDuration"
+                readonly property string duration:
+                    strip.study ? strip.study.longDurationText(cell.frame) : ""
+                visible: duration !== ""
+                anchors.right: picture.right
+                anchors.bottom: picture.bottom
+                leftPadding: 3
+                rightPadding: 3
+                text: duration
+                font.pixelSize: 11
+                color: "white"
+                background: Rectangle { color: "#C0E65100"; radius: 2 }
+            }
             Rectangle {
                 anchors.fill: picture
                 anchors.margins: -2
-                visible: Math.trunc(strip.cardState.currentFrame) === cell.index + 1
+                visible: strip.frameOnScreen === cell.frame
                 color: "transparent"
-                border.width: 2
-                border.color: strip.Material.accent
+                border.width: 3
+                border.color: "#FFB300"
             }
             TapHandler {
-                onTapped: strip.cardState.goToFrame(cell.index + 1)
+                onTapped: strip.study.jumpTo(cell.frame)
             }
         }
     }
 
-    // The selected range, over the thumbnails it holds.
-    Rectangle {
+    // The selected range, outlined round the thumbnails it holds, with a bar along its top.
+    Item {
         id: band
         objectName: "timelineBand"
         readonly property int first: strip.cardState ? Math.trunc(strip.cardState.frameRangeStart) : 1
         readonly property int last: strip.cardState ? Math.trunc(strip.cardState.frameRangeEnd) : 1
+        readonly property int side: TimelineLayout.bandSide(strip.scroll, list.width,
+                                                            strip.cellWidth, band.first, band.last)
         visible: strip.cardState !== null && thumbnails.frameCount > 1
         x: (band.first - 1) * strip.cellWidth - strip.scroll
         width: (band.last - band.first + 1) * strip.cellWidth
-        y: 2
-        height: strip.height - 4
-        color: Qt.rgba(0.26, 0.52, 0.96, 0.18)
-        border.width: 1
-        border.color: strip.Material.accent
+        y: 1
+        height: strip.height - 2
+        Rectangle {
+            anchors.fill: parent
+            color: "transparent"
+            border.width: 2
+            border.color: "#64B5F6"
+        }
+        Rectangle {
+            width: parent.width
+            height: 4
+            color: "#64B5F6"
+        }
+    }
+
+    // Where the range lies when it is out of view.
+    Label {
+        objectName: "timelineBandBefore"
+        visible: band.visible && band.side === TimelineLayout.Before
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        padding: 4
+        text: "◀ 范围 " + band.first + "–" + band.last
+        color: "white"
+        background: Rectangle { color: "#1565C0"; radius: 3 }
+    }
+    Label {
+        objectName: "timelineBandAfter"
+        visible: band.visible && band.side === TimelineLayout.After
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        padding: 4
+        text: "范围 " + band.first + "–" + band.last + " ▶"
+        color: "white"
+        background: Rectangle { color: "#1565C0"; radius: 3 }
     }
 
     component BandEnd: Rectangle {
@@ -107,8 +206,8 @@ Item {
         y: band.y
         height: band.height
         radius: 3
-        color: strip.Material.accent
-        visible: band.visible
+        color: "#1E88E5"
+        visible: band.visible && band.side === TimelineLayout.InView
         Accessible.role: Accessible.Indicator
         Accessible.name: end.isStart ? "范围起点" : "范围终点"
         DragHandler {

@@ -1,5 +1,7 @@
 #include "gif_memory_budget.h"
 
+#include <algorithm>
+
 GifMemoryBudget::GifMemoryBudget(qint64 perGif, qint64 total) : m_perGif(perGif), m_total(total) {}
 
 std::unique_ptr<GifMemoryBudget::Hold> GifMemoryBudget::open() const
@@ -27,4 +29,13 @@ bool GifMemoryBudget::Hold::grow(qint64 more)
     } while (!m_held->compare_exchange_weak(held, held + more, std::memory_order_relaxed));
     m_bytes += more;
     return true;
+}
+
+void GifMemoryBudget::Hold::shrink(qint64 less)
+{
+    less = std::clamp<qint64>(less, 0, m_bytes);
+    if (!m_held || less == 0)
+        return;
+    m_held->fetch_sub(less, std::memory_order_relaxed);
+    m_bytes -= less;
 }

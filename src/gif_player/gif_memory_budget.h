@@ -41,6 +41,8 @@ public:
         qint64 bytes() const { return m_bytes; }
         // Takes `more` bytes from the budget, all or none.
         bool grow(qint64 more);
+        // Gives `less` of the bytes held back (at most all of them).
+        void shrink(qint64 less);
 
     private:
         friend class GifMemoryBudget;

@@ -80,12 +80,12 @@ int GifStudyState::frameCount() const
     return m_card ? m_card->frameCount() : 0;
 }
 
-qint64 GifStudyState::durationMs() const
+qint64 GifStudyState::durationMs(int frame) const
 {
     if (!m_card)
         return -1;
     const QList<std::chrono::microseconds> &durations = m_card->controller()->frameDuraitons;
-    const int index = frameNumber() - 1;
+    const int index = frame - 1;
     if (index < 0 || index >= durations.size())
         return -1;
     return std::chrono::duration_cast<std::chrono::milliseconds>(durations.at(index)).count();
@@ -95,6 +95,12 @@ QString GifStudyState::durationText() const
 {
     const qint64 ms = durationMs();
     return ms < 0 ? QString() : durationText(ms);
+}
+
+QString GifStudyState::longDurationText(int frame) const
+{
+    const qint64 ms = durationMs(frame);
+    return ms >= kLongFrameMs ? durationText(ms) : QString();
 }
 
 bool GifStudyState::isLongFrame() const

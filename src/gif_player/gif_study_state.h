@@ -52,6 +52,9 @@ public:
 
     // Frame `frame` (1-based) shown by the timeline or a typed number.
     Q_INVOKABLE void jumpTo(int frame);
+    // Frame `frame`'s (1-based) duration when it is a long one, for its timeline cell;
+    // empty otherwise.
+    Q_INVOKABLE QString longDurationText(int frame) const;
 
 Q_SIGNALS:
     void cardStateChanged();
@@ -67,7 +70,8 @@ protected:
     void goToFrame(int frame) override { jumpTo(frame); }
 
 private:
-    qint64 durationMs() const;
+    qint64 durationMs() const { return durationMs(frameNumber()); }
+    qint64 durationMs(int frame) const;
     bool outsideRange() const;
 
     QPointer<GifCardState> m_card;

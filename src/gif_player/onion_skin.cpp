@@ -1,14 +1,37 @@
 #include "onion_skin.h"
 
 #include "gif_image.h"
+#include "picture_reducer.h"
 
 #include <QPainter>
-#include <algorithm>
+#include <QQuickWindow>
 
-OnionSkin::OnionSkin(QQuickItem *parent) : QQuickPaintedItem(parent)
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+// Pixels closer than this in every channel count as unchanged: a GIF's palette shifts
+// and dithering leave such small differences where nothing was drawn.
+constexpr int kChangeThreshold = 24;
+
+bool differs(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) > kChangeThreshold ||
+           std::abs(qGreen(a) - qGreen(b)) > kChangeThreshold ||
+           std::abs(qBlue(a) - qBlue(b)) > kChangeThreshold ||
+           std::abs(qAlpha(a) - qAlpha(b)) > kChangeThreshold;
+}
+} // namespace
+
+OnionSkin::OnionSkin(QQuickItem *parent)
+    : QQuickPaintedItem(parent), m_hold(GifMemoryBudget::instance()->open())
 {
     setAntialiasing(false);
 }
+
+OnionSkin::~OnionSkin() = default;
 
 int OnionSkin::previousFrame(int current, int start, int end)
 {
@@ -18,6 +41,31 @@ int OnionSkin::previousFrame(int current, int start, int end)
 int OnionSkin::nextFrame(int current, int start, int end)
 {
     return current + 1 >= start && current + 1 <= end ? current + 1 : 0;
+}
+
+int OnionSkin::changesAgainst(int current)
+{
+    return current > 1 ? current - 1 : 0;
+}
+
+QImage OnionSkin::changesOverlay(const QImage &before, const QImage &now, double strength)
+{
+    if (before.isNull() || now.isNull() || before.size() != now.size())
+        return {};
+    const QImage a = before.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = now.convertToFormat(QImage::Format_ARGB32);
+    const QRgb changed = qPremultiply(qRgba(qRed(kChanged), qGreen(kChanged), qBlue(kChanged),
+                                            int(std::lround(255 * kHighlight))));
+    const QRgb veil = qPremultiply(qRgba(255, 255, 255, int(std::lround(255 * strength))));
+    QImage result(b.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < b.height(); ++y) {
+        const auto *was = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *is = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < b.width(); ++x)
+            out[x] = differs(was[x], is[x]) ? changed : veil;
+    }
+    return result;
 }
 
 QImage OnionSkin::tinted(const QImage &picture, const QColor &tint)
@@ -41,9 +89,13 @@ void OnionSkin::setImage(GifImage *image)
 {
     if (m_image == image)
         return;
+    if (m_image)
+        disconnect(m_image, nullptr, this, nullptr);
     m_image = image;
+    if (m_image)
+        connect(m_image, &GifImage::statusChanged, this, &OnionSkin::changed);
     Q_EMIT imageChanged();
-    update();
+    changed();
 }
 
 void OnionSkin::setCurrentFrame(int frame)
@@ -51,6 +103,7 @@ void OnionSkin::setCurrentFrame(int frame)
     if (m_current == frame)
         return;
     m_current = frame;
+    Q_EMIT framesChanged();
     changed();
 }
 
@@ -59,7 +112,10 @@ void OnionSkin::setRangeStart(int frame)
     if (m_start == frame)
         return;
     m_start = frame;
-    changed();
+    Q_EMIT framesChanged();
+    // What this frame changed does not depend on the range.
+    if (m_mode == Ghost)
+        changed();
 }
 
 void OnionSkin::setRangeEnd(int frame)
@@ -67,6 +123,18 @@ void OnionSkin::setRangeEnd(int frame)
     if (m_end == frame)
         return;
     m_end = frame;
+    Q_EMIT framesChanged();
+    if (m_mode == Ghost)
+        changed();
+}
+
+void OnionSkin::setMode(int mode)
+{
+    mode = mode == Ghost ? Ghost : Changes;
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    Q_EMIT framesChanged();
     changed();
 }
 
@@ -75,7 +143,9 @@ void OnionSkin::setShowNext(bool show)
     if (m_showNext == show)
         return;
     m_showNext = show;
-    changed();
+    Q_EMIT framesChanged();
+    if (m_mode == Ghost)
+        changed();
 }
 
 void OnionSkin::setStrength(double strength)
@@ -84,29 +154,122 @@ void OnionSkin::setStrength(double strength)
     if (m_strength == strength)
         return;
     m_strength = strength;
+    Q_EMIT framesChanged();
     changed();
 }
 
 void OnionSkin::changed()
 {
-    Q_EMIT framesChanged();
+    m_stale = true;
+    // Hidden (switched off), it does nothing until it shows again; nor while QML is still
+    // setting its properties one by one.
+    if (isVisible() && isComponentComplete())
+        rebuild();
+}
+
+void OnionSkin::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    if (isVisible() && m_stale)
+        rebuild();
+}
+
+void OnionSkin::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && isComponentComplete()) {
+        if (isVisible()) {
+            if (m_stale)
+                rebuild();
+        } else {
+            // Nothing is held for an onion skin nobody sees.
+            setOverlay({});
+            m_stale = true;
+        }
+    }
+}
+
+void OnionSkin::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (isVisible() && !m_overlay.isNull() && overlaySize() != m_overlay.size())
+        changed();
+}
+
+QSize OnionSkin::overlaySize() const
+{
+    const GifFrames frames =
+        m_image && m_image->status() == GifImage::Succeeded ? m_image->frames() : nullptr;
+    if (!frames || frames->screenSize().isEmpty())
+        return {};
+    const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    QSize size =
+        PictureReducer::uploadSize(frames->screenSize(), QSizeF(width() * ratio, height() * ratio));
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > kMaxPixels) {
+        const double shrink = std::sqrt(double(kMaxPixels) / double(pixels));
+        size = QSize(std::max(1, int(size.width() * shrink)),
+                     std::max(1, int(size.height() * shrink)));
+    }
+    return size;
+}
+
+QImage OnionSkin::pictureAt(int frame, QSize size)
+{
+    const QImage picture = frame > 0 && m_image ? m_image->framePicture(frame - 1) : QImage();
+    if (picture.isNull() || picture.size() == size)
+        return picture;
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void OnionSkin::rebuild()
+{
+    m_stale = false;
+    const QSize size = overlaySize();
+    if (size.isEmpty()) {
+        setOverlay({});
+        return;
+    }
+    ++m_made;
+    if (m_mode == Changes) {
+        const int against = changesAgainst(m_current);
+        setOverlay(
+            changesOverlay(pictureAt(against, size), pictureAt(m_current, size), m_strength));
+        return;
+    }
+    QImage ghost(size, QImage::Format_ARGB32_Premultiplied);
+    ghost.fill(Qt::transparent);
+    QPainter painter(&ghost);
+    painter.setOpacity(m_strength);
+    bool any = false;
+    const auto draw = [&](int frame, QRgb tint) {
+        const QImage picture = pictureAt(frame, size);
+        if (picture.isNull())
+            return;
+        painter.drawImage(0, 0, tinted(picture, QColor(tint)));
+        any = true;
+    };
+    draw(previousFrame(m_current, m_start, m_end), kBefore);
+    if (m_showNext)
+        draw(nextFrame(m_current, m_start, m_end), kAfter);
+    painter.end();
+    setOverlay(any ? ghost : QImage());
+}
+
+void OnionSkin::setOverlay(const QImage &overlay)
+{
+    m_hold->shrink(m_hold->bytes());
+    m_overlay = overlay;
+    // A budget that cannot take the overlay shows none rather than going over.
+    if (!m_overlay.isNull() && !m_hold->grow(m_overlay.sizeInBytes()))
+        m_overlay = QImage();
     update();
 }
 
 void OnionSkin::paint(QPainter *painter)
 {
-    if (!m_image)
+    if (m_overlay.isNull())
         return;
-    const QRectF target(0, 0, width(), height());
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    const auto draw = [&](int frame, const QColor &tint) {
-        const QImage picture = frame > 0 ? m_image->framePicture(frame - 1) : QImage();
-        if (picture.isNull())
-            return;
-        painter->setOpacity(m_strength);
-        painter->drawImage(target, tinted(picture, tint));
-    };
-    draw(previousFrame(m_current, m_start, m_end), QColor(230, 40, 40));
-    if (m_showNext)
-        draw(nextFrame(m_current, m_start, m_end), QColor(30, 110, 230));
+    painter->drawImage(QRectF(0, 0, width(), height()), m_overlay);
 }

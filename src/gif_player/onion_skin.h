@@ -7,11 +7,20 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "gif_image.h"
+#include "gif_memory_budget.h"
 
-// The study view's onion skin: the strokes of the frames before (and, if asked, after) the
-// one on screen, tinted and drawn over it at an adjustable opacity, so that what the current
-// frame adds is what stays untinted. (The frames are opaque, so a frame under the current
-// one would not show.) Frames are taken from the GIF image's decoded frames, never decoded again.
+#include <memory>
+
+// The study view's onion skin, drawn over the frame on screen. By default it shows what
+// this frame adds: the pixels that changed since the frame before are highlighted and the
+// rest is veiled towards the paper, so that on a line drawing that grows stroke by stroke
+// the one new stroke is what stands out. As a ghost it shows instead the strokes of the
+// frame before (and, if asked, after) tinted, within the range.
+//
+// The overlay is made once per change, on the GUI thread, at no more pixels than it is
+// shown at, and taken from the GIF memory budget; while the item is hidden (the onion skin
+// switched off) it makes nothing and holds nothing. Frames come from the GIF image's
+// decoded frames, never decoded again.
 class OnionSkin : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -23,19 +32,41 @@ class OnionSkin : public QQuickPaintedItem
     Q_PROPERTY(int currentFrame READ currentFrame WRITE setCurrentFrame NOTIFY framesChanged)
     Q_PROPERTY(int rangeStart READ rangeStart WRITE setRangeStart NOTIFY framesChanged)
     Q_PROPERTY(int rangeEnd READ rangeEnd WRITE setRangeEnd NOTIFY framesChanged)
-    /// Whether the next frame is shown too.
+    /// What is shown: Changes or Ghost.
+    Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY framesChanged)
+    /// Whether the ghost shows the next frame too.
     Q_PROPERTY(bool showNext READ showNext WRITE setShowNext NOTIFY framesChanged)
-    /// Opacity of the tinted frames, 0 .. 1.
+    /// How strongly the rest of the picture is veiled, or the ghost drawn, 0 .. 1.
     Q_PROPERTY(double strength READ strength WRITE setStrength NOTIFY framesChanged)
 
 public:
-    explicit OnionSkin(QQuickItem *parent = nullptr);
+    enum Mode { Changes, Ghost };
+    Q_ENUM(Mode)
 
-    // The frames shown around `current` in the range `start` .. `end` (1-based): the one
+    // The colours of what changed, and of the ghosts before and after.
+    static constexpr QRgb kChanged = qRgb(230, 40, 40);
+    static constexpr QRgb kBefore = qRgb(230, 40, 40);
+    static constexpr QRgb kAfter = qRgb(30, 110, 230);
+    // How strongly a changed pixel takes the highlight.
+    static constexpr double kHighlight = 0.7;
+    // The overlay never has more pixels than this, whatever the GIF's size.
+    static constexpr qint64 kMaxPixels = 4096 * 1024;
+
+    explicit OnionSkin(QQuickItem *parent = nullptr);
+    ~OnionSkin() override;
+
+    // The ghost's frames around `current` in the range `start` .. `end` (1-based): the one
     // before and the one after, each 0 where the range ends, since wrapping round would
     // show a frame of another moment of the animation.
     static int previousFrame(int current, int start, int end);
     static int nextFrame(int current, int start, int end);
+    // The frame whose picture `current`'s changes are taken against: the frame before it
+    // in the GIF, at the range's first frame too (what the frame adds does not depend on
+    // the loop); 0 for the GIF's first frame, which has nothing before it.
+    static int changesAgainst(int current);
+    // The overlay that shows what `now` adds to `before` (two pictures of one size): changed
+    // pixels in the highlight colour at kHighlight, unchanged ones white at `strength`.
+    static QImage changesOverlay(const QImage &before, const QImage &now, double strength);
     // `picture`'s strokes in `tint`: dark pixels opaque, white ones transparent.
     static QImage tinted(const QImage &picture, const QColor &tint);
 
@@ -47,10 +78,17 @@ public:
     void setRangeStart(int frame);
     int rangeEnd() const { return m_end; }
     void setRangeEnd(int frame);
+    int mode() const { return m_mode; }
+    void setMode(int mode);
     bool showNext() const { return m_showNext; }
     void setShowNext(bool show);
     double strength() const { return m_strength; }
     void setStrength(double strength);
+
+    // The overlay drawn now; null when none. Overlays made so far, for tests of the work
+    // done while hidden.
+    QImage overlay() const { return m_overlay; }
+    int overlaysMade() const { return m_made; }
 
     void paint(QPainter *painter) override;
 
@@ -58,13 +96,29 @@ Q_SIGNALS:
     void imageChanged();
     void framesChanged();
 
+protected:
+    void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 private:
     void changed();
+    // Makes the overlay for the present settings, or drops it while hidden.
+    void rebuild();
+    void setOverlay(const QImage &overlay);
+    // Frame `frame`'s (1-based) picture at `size`; null outside the frames.
+    QImage pictureAt(int frame, QSize size);
+    QSize overlaySize() const;
 
     QPointer<GifImage> m_image;
     int m_current = 1;
     int m_start = 1;
     int m_end = 1;
+    int m_mode = Changes;
     bool m_showNext = false;
-    double m_strength = 0.4;
+    double m_strength = 0.5;
+    QImage m_overlay;
+    std::unique_ptr<GifMemoryBudget::Hold> m_hold;
+    int m_made = 0;
+    bool m_stale = true;
 };

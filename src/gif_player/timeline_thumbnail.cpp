@@ -49,6 +49,10 @@ void TimelineThumbnail::paint(QPainter *painter)
     const QImage picture = m_thumbnails->thumbnail(m_frame);
     if (picture.isNull())
         return;
+    // Fitted inside the cell: a frame narrower or wider than the cells are keeps its shape.
+    const QSizeF shown = QSizeF(picture.size()).scaled(size(), Qt::KeepAspectRatio);
+    const QRectF target(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2),
+                        shown);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(boundingRect(), picture);
+    painter->drawImage(target, picture);
 }

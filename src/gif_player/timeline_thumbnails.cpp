@@ -5,11 +5,15 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "gif_compositor.h"
+#include "timeline_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
-TimelineThumbnails::TimelineThumbnails(QObject *parent) : QObject(parent) {}
+TimelineThumbnails::TimelineThumbnails(QObject *parent)
+    : QObject(parent), m_hold(GifMemoryBudget::instance()->open())
+{
+}
 
 TimelineThumbnails::~TimelineThumbnails()
 {
@@ -59,7 +63,7 @@ void TimelineThumbnails::setImage(GifImage *image)
 
 void TimelineThumbnails::setThumbnailHeight(int height)
 {
-    height = std::max(height, 1);
+    height = std::clamp(height, 1, kMaxHeight);
     if (m_height == height)
         return;
     m_height = height;
@@ -69,7 +73,7 @@ void TimelineThumbnails::setThumbnailHeight(int height)
 
 int TimelineThumbnails::thumbnailWidth() const
 {
-    return std::max(1, int(std::lround(m_height * aspectRatio())));
+    return std::max(1, int(std::lround(m_height * TimelineLayout::cellAspect(aspectRatio()))));
 }
 
 double TimelineThumbnails::aspectRatio() const
@@ -93,9 +97,11 @@ void TimelineThumbnails::show(double contentX, double viewWidth, double cellWidt
     // A view's width of spare cells on each side keeps a scroll from showing empty cells.
     const int spare = cellWidth > 0 ? int(std::ceil(viewWidth / cellWidth)) : 0;
     const Span span = framesFor(contentX, viewWidth, cellWidth, frameCount(), spare);
+    if (span.last >= span.first)
+        m_centre = (span.first + span.last) / 2;
     QList<int> wanted;
     for (int index = span.first; index <= span.last; ++index) {
-        if (!m_built.contains(index) && !m_pending.contains(index))
+        if (!m_built.contains(index) && !m_pending.contains(index) && !m_refused.contains(index))
             wanted.append(index);
     }
     if (wanted.isEmpty())
@@ -104,10 +110,10 @@ void TimelineThumbnails::show(double contentX, double viewWidth, double cellWidt
         m_pending.insert(index);
 
     const GifFrames frames = m_image->frames();
-    const int height = m_height;
+    const QSize box(thumbnailWidth(), m_height);
     const std::shared_ptr<std::atomic<int>> count = m_builtCount;
     // In frame order, so that the compositor mostly draws each frame over the one before.
-    auto build = [frames, wanted, height, count](QPromise<Thumbnail> &promise) {
+    auto build = [frames, wanted, box, count](QPromise<Thumbnail> &promise) {
         GifCompositor compositor(frames);
         for (int index : wanted) {
             if (promise.isCanceled())
@@ -115,8 +121,8 @@ void TimelineThumbnails::show(double contentX, double viewWidth, double cellWidt
             const QImage &picture = compositor.composite(index);
             if (picture.isNull())
                 continue;
-            promise.addResult(
-                Thumbnail{index, picture.scaledToHeight(height, Qt::SmoothTransformation)});
+            promise.addResult(Thumbnail{
+                index, picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)});
             count->fetch_add(1);
         }
     };
@@ -133,7 +139,12 @@ void TimelineThumbnails::onReady(QFutureWatcher<Thumbnail> *watcher, int resultI
 {
     const Thumbnail thumbnail = watcher->resultAt(resultIndex);
     m_pending.remove(thumbnail.index);
+    if (!m_hold->grow(thumbnail.picture.sizeInBytes())) {
+        m_refused.insert(thumbnail.index);
+        return;
+    }
     m_built.insert(thumbnail.index, thumbnail.picture);
+    trim(m_centre);
     Q_EMIT thumbnailReady(thumbnail.index);
 }
 
@@ -147,6 +158,21 @@ void TimelineThumbnails::onBatchFinished(QFutureWatcher<Thumbnail> *watcher,
     }
     m_batches.removeOne(watcher);
     watcher->deleteLater();
+}
+
+void TimelineThumbnails::trim(int centre)
+{
+    if (m_built.size() <= kMaxKept)
+        return;
+    QList<int> kept = m_built.keys();
+    std::sort(kept.begin(), kept.end(),
+              [centre](int a, int b) { return std::abs(a - centre) > std::abs(b - centre); });
+    for (int index : kept) {
+        if (m_built.size() <= kMaxKept)
+            break;
+        m_hold->shrink(m_built.take(index).sizeInBytes());
+        Q_EMIT thumbnailReady(index);
+    }
 }
 
 void TimelineThumbnails::cancel()
@@ -164,4 +190,6 @@ void TimelineThumbnails::reset()
 {
     cancel();
     m_built.clear();
+    m_refused.clear();
+    m_hold->shrink(m_hold->bytes());
 }

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "gif_image.h"
+#include "gif_memory_budget.h"
 
 #include <atomic>
 #include <memory>
@@ -20,6 +21,11 @@ class QThreadPool;
 // compositor of its own, so the view never waits for them. Frames come from the GIF image's
 // decoded frames; nothing is decoded again. Stopping (cancel(), or the strip going away
 // with its view) ends the batches still waiting or running: no thumbnail is built after it.
+//
+// A thumbnail is at most kMaxHeight pixels high and TimelineLayout's widest cell wide, the
+// frame fitted inside, so that no GIF's shape makes it large; the thumbnails kept are
+// taken from the GIF memory budget, and those furthest from the view are let go past
+// kMaxKept. A thumbnail the budget refuses is not built, and its cell stays blank.
 class TimelineThumbnails : public QObject
 {
     Q_OBJECT
@@ -27,7 +33,8 @@ class TimelineThumbnails : public QObject
 
     /// The GIF image whose frames are shown.
     Q_PROPERTY(GifImage *image READ image WRITE setImage NOTIFY imageChanged)
-    /// Height of a thumbnail in pixels; its width follows the GIF's aspect ratio.
+    /// Height of a thumbnail in pixels, at most kMaxHeight; its width follows the GIF's
+    /// aspect ratio within TimelineLayout's limits.
     Q_PROPERTY(int thumbnailHeight READ thumbnailHeight WRITE setThumbnailHeight NOTIFY
                    thumbnailSizeChanged)
     Q_PROPERTY(int thumbnailWidth READ thumbnailWidth NOTIFY thumbnailSizeChanged)
@@ -45,6 +52,9 @@ public:
         int last = -1;
         bool operator==(const Span &) const = default;
     };
+
+    static constexpr int kMaxHeight = 256;
+    static constexpr int kMaxKept = 600;
 
     explicit TimelineThumbnails(QObject *parent = nullptr);
     ~TimelineThumbnails() override;
@@ -77,6 +87,9 @@ public:
     QImage thumbnail(int index) const { return m_built.value(index); }
     // Frames asked for and not built yet.
     int pendingCount() const { return int(m_pending.size()); }
+    // Thumbnails kept, and the bytes they take from the budget.
+    int keptCount() const { return int(m_built.size()); }
+    qint64 heldBytes() const { return m_hold->bytes(); }
     // Thumbnails composited by this strip's batches, counted on the worker threads; the
     // count outlives the strip.
     std::shared_ptr<const std::atomic<int>> builtByWorkers() const { return m_builtCount; }
@@ -96,12 +109,18 @@ private:
     void reset();
     void onReady(QFutureWatcher<Thumbnail> *watcher, int resultIndex);
     void onBatchFinished(QFutureWatcher<Thumbnail> *watcher, const QList<int> &indices);
+    // Lets go of the thumbnails furthest from `centre` until kMaxKept are left.
+    void trim(int centre);
 
     QPointer<GifImage> m_image;
     int m_height = 48;
     QThreadPool *m_pool = nullptr;
     std::shared_ptr<std::atomic<int>> m_builtCount = std::make_shared<std::atomic<int>>(0);
     QHash<int, QImage> m_built;
+    // Frames whose thumbnail the budget refused; not asked for again.
+    QSet<int> m_refused;
+    std::unique_ptr<GifMemoryBudget::Hold> m_hold;
+    int m_centre = 0;
     QSet<int> m_pending;
     QList<QFutureWatcher<Thumbnail> *> m_batches;
 };

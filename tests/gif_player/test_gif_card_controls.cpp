@@ -388,13 +388,13 @@ private Q_SLOTS:
         QQuickItem *zoom = findItem(window.contentItem(), QStringLiteral("zoomPercent"));
         QVERIFY(readout && message && zoom);
         QCOMPARE(readout->property("text").toString(), QStringLiteral("1 / 3"));
-        const QString fitted = zoom->property("text").toString();
 
         QTest::keyClick(&window, Qt::Key_3);
         QCOMPARE(readout->property("text").toString(), QStringLiteral("3"));
         QTest::keyClick(&window, Qt::Key_Return);
         QCOMPARE(state->currentFrame(), 3.0);
         QCOMPARE(readout->property("text").toString(), QStringLiteral("3 / 3"));
+        const QString fitted = zoom->property("text").toString();
         QTest::keyClick(&window, Qt::Key_1); // a frame number, not 1 : 1
         QTest::keyClick(&window, Qt::Key_Return);
         QCOMPARE(state->currentFrame(), 1.0);
@@ -424,17 +424,24 @@ private Q_SLOTS:
             pausedCardAtFrameOne(&window, "keys/three_frames.gif", {800, 600});
         QVERIFY(state);
         QTest::keyClick(&window, Qt::Key_Return);
-        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        QObject *view = nullptr;
+        QTRY_VERIFY((view = card->findChild<QObject *>(QStringLiteral("studyView"))));
+        QTRY_VERIFY(view->property("opened").toBool());
         QQuickItem *picture = findItem(window.contentItem(), QStringLiteral("studyGifImage"));
         QQuickItem *onion = findItem(window.contentItem(), QStringLiteral("onionSkin"));
         QVERIFY(picture && onion);
-        const QRectF before = picture->mapRectToScene(picture->boundingRect());
+        // Where the picture lies in the view: the popup's own opening transition aside.
+        const auto placed = [picture] { return QRectF(picture->position(), picture->size()); };
+        const QRectF before = placed();
         QVERIFY(!onion->isVisible());
         QTest::keyClick(&window, Qt::Key_O);
         QVERIFY(onion->isVisible());
-        QCOMPARE(picture->mapRectToScene(picture->boundingRect()), before);
+        QCOMPARE(placed(), before);
+        QTest::keyClick(&window, Qt::Key_Comma); // a step with the onion skin on
+        QCOMPARE(placed(), before);
         QTest::keyClick(&window, Qt::Key_O);
         QVERIFY(!onion->isVisible());
+        QCOMPARE(placed(), before);
         QTest::keyClick(&window, Qt::Key_Escape);
         QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
     }

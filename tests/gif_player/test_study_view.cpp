@@ -13,10 +13,12 @@
 #include "gif_compositor.h"
 #include "gif_image.h"
 #include "gif_keys.h"
+#include "gif_memory_budget.h"
 #include "gif_study_state.h"
 #include "onion_skin.h"
 #include "standard_output.h"
 #include "still_study_state.h"
+#include "tiny_gif.h"
 #include "virtual_scheduler.h"
 #include "zoom_pan.h"
 
@@ -27,6 +29,13 @@ namespace
 
 LoadResult<QByteArray> readTestAsset(const QString &path)
 {
+    // A GIF of a 3000 x 3000 screen of three one-pixel frames, made here rather than kept.
+    if (path == QLatin1String("generated/large.gif")) {
+        QByteArray large = tinyFrames(3, false);
+        large[6] = large[8] = char(0xb8);
+        large[7] = large[9] = char(0x0b);
+        return LoadResult<QByteArray>::success(large);
+    }
     return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), QFileInfo(path).fileName(),
                             path);
 }
@@ -522,6 +531,107 @@ private Q_SLOTS:
         QCOMPARE(rig.controller()->startFrame(), loopStart);
         QCOMPARE(rig.controller()->endFrame(), loopEnd);
         QCOMPARE(rig.card.currentFrame(), 3.0);
+    }
+
+    // What a frame adds: the pixels that changed since the frame before are highlighted,
+    // the rest veiled; a frame that changed nothing is all veil.
+    void changedPixelsAreHighlighted_data()
+    {
+        QTest::addColumn<QList<QRgb>>("before");
+        QTest::addColumn<QList<QRgb>>("now");
+        QTest::addColumn<QString>("marks"); // c: changed, v: veiled
+        const QRgb paper = qRgb(250, 248, 240);
+        const QRgb ink = qRgb(40, 40, 40);
+        QTest::newRow("a new stroke")
+            << QList<QRgb>{paper, paper, ink} << QList<QRgb>{ink, paper, ink} << "cvv";
+        QTest::newRow("nothing new")
+            << QList<QRgb>{paper, ink, ink} << QList<QRgb>{paper, ink, ink} << "vvv";
+        QTest::newRow("a rubbed-out line counts too")
+            << QList<QRgb>{ink, ink, ink} << QList<QRgb>{ink, paper, ink} << "vcv";
+        QTest::newRow("dither noise does not")
+            << QList<QRgb>{paper, paper, paper} << QList<QRgb>{qRgb(240, 240, 236), paper, paper}
+            << "vvv";
+    }
+    void changedPixelsAreHighlighted()
+    {
+        QFETCH(QList<QRgb>, before);
+        QFETCH(QList<QRgb>, now);
+        QFETCH(QString, marks);
+        const auto picture = [](const QList<QRgb> &pixels) {
+            QImage image(int(pixels.size()), 1, QImage::Format_RGB32);
+            for (int x = 0; x < pixels.size(); ++x)
+                image.setPixel(x, 0, pixels.at(x));
+            return image;
+        };
+        const QImage overlay = OnionSkin::changesOverlay(picture(before), picture(now), 0.5);
+        QCOMPARE(overlay.size(), QSize(3, 1));
+        const QRgb changed =
+            qPremultiply(qRgba(qRed(OnionSkin::kChanged), qGreen(OnionSkin::kChanged),
+                               qBlue(OnionSkin::kChanged), 179));
+        const QRgb veiled = qPremultiply(qRgba(255, 255, 255, 128));
+        const auto *pixels = reinterpret_cast<const QRgb *>(overlay.constScanLine(0));
+        for (int x = 0; x < 3; ++x)
+            QCOMPARE(pixels[x], marks.at(x) == QLatin1Char('c') ? changed : veiled);
+    }
+
+    // At the range's ends too a frame's changes are taken against the GIF's frame before
+    // it: the range's first frame shows what it adds, not what the loop's wrap would.
+    void changesAreTakenAgainstTheFrameBefore_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("against");
+        QTest::addColumn<int>("ghost");
+        // The range 20 .. 45.
+        QTest::newRow("inside the range") << 30 << 29 << 29;
+        QTest::newRow("the range's first frame") << 20 << 19 << 0;
+        QTest::newRow("the range's last frame") << 45 << 44 << 44;
+        QTest::newRow("the GIF's first frame: nothing before") << 1 << 0 << 0;
+    }
+    void changesAreTakenAgainstTheFrameBefore()
+    {
+        QFETCH(int, current);
+        QFETCH(int, against);
+        QFETCH(int, ghost);
+        QCOMPARE(OnionSkin::changesAgainst(current), against);
+        QCOMPARE(OnionSkin::previousFrame(current, 20, 45), ghost);
+    }
+
+    // Switched off (hidden), the onion skin makes nothing as frames change and holds
+    // nothing; shown, it makes one overlay per change, no larger than it is shown at, and
+    // takes it from the budget.
+    void theOnionSkinIdlesWhileHiddenAndIsCharged()
+    {
+        GifImage image;
+        QVERIFY(load(&image, QStringLiteral("generated/large.gif")));
+        GifMemoryBudget budget;
+        GifMemoryBudget::setInstance(&budget);
+        const auto restore = qScopeGuard([] { GifMemoryBudget::setInstance(nullptr); });
+        OnionSkin onion;
+        onion.setVisible(false);
+        onion.setSize({100, 100});
+        onion.setImage(&image);
+        for (int frame = 1; frame <= 3; ++frame)
+            onion.setCurrentFrame(frame);
+        onion.setMode(OnionSkin::Ghost);
+        onion.setMode(OnionSkin::Changes);
+        QCOMPARE(onion.overlaysMade(), 0);
+        QCOMPARE(budget.held(), 0);
+
+        onion.setVisible(true);
+        QCOMPARE(onion.overlaysMade(), 1);
+        QCOMPARE(onion.overlay().size(), QSize(100, 100));
+        QCOMPARE(budget.held(), onion.overlay().sizeInBytes());
+        onion.setCurrentFrame(2);
+        QCOMPARE(onion.overlaysMade(), 2);
+        QCOMPARE(budget.held(), onion.overlay().sizeInBytes());
+        onion.setRangeEnd(2); // no matter to what the frame changed
+        QCOMPARE(onion.overlaysMade(), 2);
+
+        onion.setVisible(false);
+        QCOMPARE(budget.held(), 0);
+        QVERIFY(onion.overlay().isNull());
+        onion.setCurrentFrame(3);
+        QCOMPARE(onion.overlaysMade(), 2);
     }
 
     void onionSkinFramesStopAtTheRangeEnds_data()

@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -7,8 +8,11 @@
 #include "fixture_assets.h"
 #include "gif_compositor.h"
 #include "gif_image.h"
+#include "gif_memory_budget.h"
 #include "standard_output.h"
+#include "timeline_layout.h"
 #include "timeline_thumbnails.h"
+#include "tiny_gif.h"
 
 // The study view's timeline: which frames get thumbnails for a scroll position, the
 // thumbnails themselves, and that a closed timeline builds none.
@@ -17,6 +21,13 @@ class TestTimeline : public QObject
     Q_OBJECT
 
     GifAssetSource m_assets{[](const QString &path) {
+        // A GIF of a 65 535 x 1 screen, made here rather than kept as a file.
+        if (path == QLatin1String("generated/wide.gif")) {
+            QByteArray wide = tinyFrames(3, false);
+            wide[6] = char(0xff);
+            wide[7] = char(0xff);
+            return LoadResult<QByteArray>::success(wide);
+        }
         return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), QFileInfo(path).fileName(),
                                 path);
     }};
@@ -108,9 +119,112 @@ private Q_SLOTS:
         const QList<QImage> frames = compositeAllFrames(image.frames());
         for (int k = 0; k < 2; ++k) {
             QCOMPARE(thumbnails.thumbnail(k),
-                     frames.at(k).scaledToHeight(8, Qt::SmoothTransformation));
+                     frames.at(k).scaled(8, 8, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         }
         thumbnails.show(0, 10, 10); // already built: nothing asked for again
+        QCOMPARE(thumbnails.pendingCount(), 0);
+    }
+
+    // The strip follows the frame on screen: it stays put while the frame is in view (a cell
+    // from the edges), and otherwise puts the frame a third of the way in, within the
+    // strip's ends.
+    void followsTheFrameOnScreen_data()
+    {
+        QTest::addColumn<double>("scroll");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<double>("expected");
+        // 194 cells 100 wide in a view 900 wide: the furthest scroll is 18 500.
+        QTest::newRow("in view: stays") << 0.0 << 5 << 0.0;
+        QTest::newRow("the first frame at the start") << 0.0 << 1 << 0.0;
+        QTest::newRow("next to the right edge: moves on") << 0.0 << 9 << 500.0;
+        QTest::newRow("frame 45 of a strip at the start") << 0.0 << 45 << 4100.0;
+        QTest::newRow("behind the view") << 5000.0 << 3 << 0.0;
+        QTest::newRow("next to the left edge: moves back") << 5000.0 << 51 << 4700.0;
+        QTest::newRow("the last frame: the strip's end") << 0.0 << 194 << 18500.0;
+        QTest::newRow("at the end, the last frame stays") << 18500.0 << 194 << 18500.0;
+        QTest::newRow("a scroll past the end is held") << 99999.0 << 190 << 18500.0;
+    }
+    void followsTheFrameOnScreen()
+    {
+        QFETCH(double, scroll);
+        QFETCH(int, frame);
+        QFETCH(double, expected);
+        QCOMPARE(TimelineLayout::followScroll(scroll, 900, 100, frame, 194), expected);
+    }
+
+    void whereTheBandLies_data()
+    {
+        QTest::addColumn<double>("scroll");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("side");
+        // Cells 100 wide in a view 900 wide.
+        QTest::newRow("inside") << 0.0 << 2 << 5 << int(TimelineLayout::InView);
+        QTest::newRow("wider than the view") << 1000.0 << 1 << 194 << int(TimelineLayout::InView);
+        QTest::newRow("one cell showing on the left")
+            << 1000.0 << 5 << 11 << int(TimelineLayout::InView);
+        QTest::newRow("all of it before") << 4100.0 << 20 << 41 << int(TimelineLayout::Before);
+        QTest::newRow("all of it after") << 0.0 << 20 << 45 << int(TimelineLayout::After);
+        QTest::newRow("starting at the right edge")
+            << 0.0 << 10 << 12 << int(TimelineLayout::After);
+    }
+    void whereTheBandLies()
+    {
+        QFETCH(double, scroll);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(int, side);
+        QCOMPARE(int(TimelineLayout::bandSide(scroll, 900, 100, first, last)), side);
+    }
+
+    // A GIF of 65 535 x 1 pixels gets cells of the widest aspect and thumbnails of their
+    // size, not 65 535 thumbnail heights wide, and what they take is charged to the budget.
+    void thumbnailsAreBoundedAndCharged()
+    {
+        GifImage image;
+        QVERIFY(load(&image, QStringLiteral("generated/wide.gif")));
+        GifMemoryBudget budget;
+        GifMemoryBudget::setInstance(&budget);
+        const auto restore = qScopeGuard([] { GifMemoryBudget::setInstance(nullptr); });
+        TimelineThumbnails thumbnails;
+        thumbnails.setThumbnailHeight(48);
+        thumbnails.setImage(&image);
+        QCOMPARE(thumbnails.aspectRatio(), 65535.0);
+        QCOMPARE(thumbnails.thumbnailWidth(), 120);
+        QSignalSpy ready(&thumbnails, &TimelineThumbnails::thumbnailReady);
+        thumbnails.show(0, 1000, 124);
+        QTRY_COMPARE(ready.size(), 3);
+        qint64 bytes = 0;
+        for (int k = 0; k < 3; ++k) {
+            const QImage thumbnail = thumbnails.thumbnail(k);
+            QVERIFY(thumbnail.width() <= 120 && thumbnail.height() <= 48);
+            bytes += thumbnail.sizeInBytes();
+        }
+        QCOMPARE(thumbnails.heldBytes(), bytes);
+        QCOMPARE(budget.held(), bytes);
+        thumbnails.setThumbnailHeight(40); // another size: the old ones go, and their bytes
+        QCOMPARE(budget.held(), 0);
+        QCOMPARE(thumbnails.thumbnailHeight(), 40);
+        thumbnails.setThumbnailHeight(100000);
+        QCOMPARE(thumbnails.thumbnailHeight(), TimelineThumbnails::kMaxHeight);
+    }
+
+    // A budget that is spent refuses the thumbnails: none is kept and none is asked again.
+    void aSpentBudgetKeepsNoThumbnail()
+    {
+        GifImage image;
+        QVERIFY(load(&image, QStringLiteral("timeline/three_frames.gif")));
+        GifMemoryBudget budget(1024, 16);
+        GifMemoryBudget::setInstance(&budget);
+        const auto restore = qScopeGuard([] { GifMemoryBudget::setInstance(nullptr); });
+        TimelineThumbnails thumbnails;
+        thumbnails.setThumbnailHeight(8);
+        thumbnails.setImage(&image);
+        thumbnails.show(0, 30, 10);
+        QTRY_COMPARE(thumbnails.pendingCount(), 0);
+        QCOMPARE(thumbnails.keptCount(), 0);
+        QCOMPARE(budget.held(), 0);
+        thumbnails.show(0, 30, 10);
         QCOMPARE(thumbnails.pendingCount(), 0);
     }
 
