@@ -9,12 +9,46 @@
 namespace
 {
 
+// The options QGuiApplication takes out of the arguments itself (its documented list, with
+// the X11 platform's). They are known here so that, before any application object exists,
+// an option that is neither ours nor Qt's is told apart from one of Qt's, and so that
+// --help-all can list them.
+struct QtOption {
+    const char *name;
+    const char *valueName; // nullptr: the option takes no value
+    const char *description;
+};
+constexpr QtOption qtOptions[] = {
+    {"platform", "name[:options]", "The platform plugin to use (xcb, wayland, offscreen...)."},
+    {"platformpluginpath", "path", "A folder to look for platform plugins in."},
+    {"platformtheme", "name", "The platform theme to use."},
+    {"plugin", "plugin", "An additional plugin to load (for example an input device's)."},
+    {"qmljsdebugger", "value", "Starts the QML debugger with these settings."},
+    {"qwindowgeometry", "geometry", "The first window's geometry (X11 syntax)."},
+    {"qwindowicon", "icon", "The window's icon."},
+    {"qwindowtitle", "title", "The first window's title."},
+    {"reverse", nullptr, "Lays the user interface out from right to left."},
+    {"session", "session", "Restores the application from an earlier session."},
+    {"display", "display", "The X server display to use (X11)."},
+    {"geometry", "geometry", "The first window's geometry (X11)."},
+    {"name", "name", "The application's resource name (X11)."},
+    {"title", "title", "The first window's title (X11)."},
+    {"visual", "visual", "The X visual to use (X11)."},
+    {"ncols", "count", "The number of colours of an 8-bit display (X11)."},
+    {"cmap", nullptr, "Uses a private colour map on an 8-bit display (X11)."},
+    {"nograb", nullptr, "Never grabs the mouse or the keyboard."},
+    {"dograb", nullptr, "Grabs the mouse and the keyboard even under a debugger."},
+};
+
 struct Parser {
     QCommandLineParser parser;
     QCommandLineOption help;
     QCommandLineOption version;
 
-    Parser() : help(parser.addHelpOption()), version(parser.addVersionOption())
+    // `withQtOptions`: Qt's own options are accepted as well, for the arguments as they are
+    // before QGuiApplication has taken them out, and for --help-all.
+    explicit Parser(bool withQtOptions = false)
+        : help(parser.addHelpOption()), version(parser.addVersionOption())
     {
         parser.setApplicationDescription(
             QStringLiteral("A reader for illustrated drawing tutorials."));
@@ -25,33 +59,44 @@ struct Parser {
             QStringLiteral("[tutorial]"));
         // "-platform" is one option of Qt's, not the letters p, l, a, t, f, o, r, m.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        if (withQtOptions) {
+            for (const QtOption &option : qtOptions) {
+                parser.addOption(QCommandLineOption(
+                    QString::fromLatin1(option.name), QString::fromLatin1(option.description),
+                    option.valueName ? QString::fromLatin1(option.valueName) : QString()));
+            }
+        }
     }
 
-    // --help-all (added with --help) would list Qt's options too; ours are all there is
-    // to know, so it gets the same help.
-    bool asksForHelp() const
-    {
-        return parser.isSet(help) || parser.isSet(QStringLiteral("help-all"));
-    }
+    bool asksForHelp() const { return parser.isSet(help); }
+    bool asksForAllHelp() const { return parser.isSet(QStringLiteral("help-all")); }
 };
 
 } // namespace
 
 bool CommandLine::needsNoWindow(const QStringList &arguments)
 {
-    Parser p;
-    const bool everyOptionKnown = p.parser.parse(arguments);
-    if (p.asksForHelp() || p.parser.isSet(p.version))
-        return true;
-    return everyOptionKnown && parse(arguments).action() == Action::Fail;
+    // Help, the version, an option that is neither ours nor Qt's and a malformed number
+    // are all answered on the terminal.
+    return parseWith(arguments, true).action() != Action::OpenWindow;
 }
 
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
+    return parseWith(arguments, false);
+}
+
+CommandLine CommandLine::parseWith(const QStringList &arguments, bool withQtOptions)
+{
     CommandLine result;
     result.m_program = QFileInfo(arguments.value(0, QStringLiteral("tesserine"))).fileName();
-    Parser p;
+    Parser p(withQtOptions);
     const bool understood = p.parser.parse(arguments);
+    if (p.asksForAllHelp()) {
+        result.m_action = Action::PrintHelp;
+        result.m_text = Parser(true).parser.helpText();
+        return result;
+    }
     if (p.asksForHelp()) {
         result.m_action = Action::PrintHelp;
         result.m_text = p.parser.helpText();

@@ -15,10 +15,10 @@ public:
     static CommandLine parse(const QStringList &arguments);
 
     // Whether the arguments can be answered without a window, and so without a display:
-    // --help, --version, or a malformed tutorial number. Asked before any application
-    // object exists, when Qt's own options (such as "-platform offscreen") are still among
-    // the arguments and unknown here: they never hide --help or --version, but with one
-    // of them present the rest is judged only once the application has taken it out.
+    // --help, --help-all, --version, an unknown option or a malformed tutorial number. Asked
+    // before any application object exists, when Qt's own options (such as "-platform
+    // offscreen") are still among the arguments: they are known here, so that they are
+    // neither taken for an error nor for a tutorial number.
     static bool needsNoWindow(const QStringList &arguments);
 
     Action action() const { return m_action; }
@@ -36,6 +36,8 @@ public:
     int report() const;
 
 private:
+    static CommandLine parseWith(const QStringList &arguments, bool withQtOptions);
+
     QString m_program; // as it was run, for the error's prefix
     Action m_action = Action::OpenWindow;
     int m_tutorialNumber = 0;

@@ -28,8 +28,8 @@ private Q_SLOTS:
             << QStringList{"99"} << A::OpenWindow << 99 << "";
         QTest::newRow("--help") << QStringList{"--help"} << A::PrintHelp << 0 << "[tutorial]";
         QTest::newRow("-h") << QStringList{"-h"} << A::PrintHelp << 0 << "Usage: ";
-        QTest::newRow("--help-all")
-            << QStringList{"--help-all"} << A::PrintHelp << 0 << "--version";
+        QTest::newRow("--help-all lists Qt's options too")
+            << QStringList{"--help-all"} << A::PrintHelp << 0 << "-platform <name[:options]>";
         QTest::newRow("help wins over a bad number")
             << QStringList{"abc", "--help"} << A::PrintHelp << 0 << "Usage:";
         QTest::newRow("--version") << QStringList{"--version"} << A::PrintVersion << 0
@@ -81,6 +81,12 @@ private Q_SLOTS:
         QTest::newRow("-reverse holds a v") << QStringList{"-reverse", "3"} << false;
         QTest::newRow("a Qt option's value is no number")
             << QStringList{"-platform", "offscreen"} << false;
+        QTest::newRow("a tutorial number after a Qt option")
+            << QStringList{"-display", ":1", "3"} << false;
+        QTest::newRow("--help-all") << QStringList{"--help-all"} << true;
+        QTest::newRow("an unknown option") << QStringList{"--full-screen"} << true;
+        QTest::newRow("an unknown option after a Qt option")
+            << QStringList{"-platform", "xcb", "--bogus"} << true;
         QTest::newRow("a tutorial number") << QStringList{"3"} << false;
         QTest::newRow("nothing") << QStringList{} << false;
     }
@@ -91,6 +97,13 @@ private Q_SLOTS:
         QFETCH(bool, noWindow);
         QCOMPARE(CommandLine::needsNoWindow(QStringList{QStringLiteral("tesserine")} + arguments),
                  noWindow);
+    }
+
+    void plainHelpLeavesQtOptionsOut()
+    {
+        const CommandLine line =
+            CommandLine::parse({QStringLiteral("tesserine"), QStringLiteral("--help")});
+        QVERIFY(!line.text().contains(QStringLiteral("-platform")));
     }
 
     void aNumberTheCatalogueLacksIsRejectedLater()

@@ -53,6 +53,7 @@ private Q_SLOTS:
         QTest::newRow("-v after a Qt option")
             << QStringList{"-platform", "xcb", "-v"} << "Tesserine " TESSERINE_PROJECT_VERSION "\n";
         QTest::newRow("--help") << QStringList{"--help"} << "Usage: ";
+        QTest::newRow("--help-all") << QStringList{"--help-all"} << "Usage: ";
     }
 
     // No display is reachable here: opening a window would abort the run.
@@ -89,6 +90,8 @@ private Q_SLOTS:
                                      << "tesserine: Give at most one tutorial number, not 2: 2 3.";
         QTest::newRow("an unknown option")
             << QStringList{"--tutorial=3"} << true << "tesserine: Unknown option 'tutorial'.";
+        QTest::newRow("an unknown option, with no display")
+            << QStringList{"--full-screen"} << false << "tesserine: Unknown option 'full-screen'.";
         // Known only once the catalogue has loaded.
         QTest::newRow("past the last tutorial")
             << QStringList{"14"} << true
