@@ -72,12 +72,16 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("asset"), new AssetImageProvider);
-    const QRect geometry =
-        window_geometry::initialGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    engine.setInitialProperties({{QStringLiteral("x"), geometry.x()},
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect geometry = window_geometry::initialGeometry(available);
+    QVariantMap windowProperties{{QStringLiteral("x"), geometry.x()},
                                  {QStringLiteral("y"), geometry.y()},
                                  {QStringLiteral("width"), geometry.width()},
-                                 {QStringLiteral("height"), geometry.height()}});
+                                 {QStringLiteral("height"), geometry.height()}};
+    const bool workAreaKnown = QGuiApplication::platformName() != QLatin1String("wayland");
+    if (window_geometry::startsMaximized(available, workAreaKnown))
+        windowProperties.insert(QStringLiteral("visibility"), QWindow::Maximized);
+    engine.setInitialProperties(windowProperties);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tesserine/app/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -24,4 +24,12 @@ QRect initialGeometry(const QRect &available)
     return QRect(QPoint(x, y), size);
 }
 
+bool startsMaximized(const QRect &available, bool workAreaKnown)
+{
+    if (workAreaKnown)
+        return false;
+    const QSize needed = preferredSize + frameAllowance;
+    return needed.width() > available.width() || needed.height() > available.height();
+}
+
 } // namespace window_geometry

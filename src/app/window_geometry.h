@@ -16,4 +16,10 @@ inline constexpr QSize minimumSize(400, 300);
 // show), never below the minimum, and centred in that area.
 QRect initialGeometry(const QRect &available);
 
+// Whether the first window opens maximized instead: when the platform cannot tell the area
+// its panels leave (a Wayland compositor reports the whole output as available) and the
+// preferred size with its frame does not fit that output. Only the compositor knows the
+// real area then, and a maximized window is the one it fits into it.
+bool startsMaximized(const QRect &available, bool workAreaKnown);
+
 } // namespace window_geometry

@@ -58,6 +58,30 @@ private Q_SLOTS:
         QCOMPARE(window_geometry::initialGeometry(available), geometry);
     }
 
+    // A Wayland compositor reports the whole output as available, panels and all: a window
+    // sized from it would reach under them, so it opens maximized into the area only the
+    // compositor knows.
+    void firstWindowMaximizedWhereThePanelsAreUnknown_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<bool>("workAreaKnown");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("X11, 1280 × 800 under a panel: sized to the area")
+            << QRect(0, 32, 1280, 768) << true << false;
+        QTest::newRow("Wayland, 1280 × 800 output") << QRect(0, 0, 1280, 800) << false << true;
+        QTest::newRow("Wayland, 1366 × 768 output") << QRect(0, 0, 1366, 768) << false << true;
+        QTest::newRow("Wayland, 1920 × 1080 output: room for any panel")
+            << QRect(0, 0, 1920, 1080) << false << false;
+    }
+
+    void firstWindowMaximizedWhereThePanelsAreUnknown()
+    {
+        QFETCH(QRect, available);
+        QFETCH(bool, workAreaKnown);
+        QFETCH(bool, maximized);
+        QCOMPARE(window_geometry::startsMaximized(available, workAreaKnown), maximized);
+    }
+
     void iconHasEveryThemeSize()
     {
         const QIcon icon = applicationIcon();
