@@ -3,7 +3,7 @@
 # differs between clang-format versions, so the version is pinned: major 14 (Debian 12).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-"$(dirname "${BASH_SOURCE[0]}")/install-deps.sh"
+"$(dirname "${BASH_SOURCE[0]}")/install-deps.sh" --ci
 version=$(clang-format --version | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | head -n 1)
 if [ "${version%%.*}" != 14 ]; then
   echo "clang-format 14 is required, found ${version:-none}" >&2

@@ -3,7 +3,9 @@
 set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-"$repo_root/tools/install-deps.sh"
+# The caller may name what else to install (tools/install-deps.sh's options) in
+# install_purposes before sourcing this file.
+"$repo_root/tools/install-deps.sh" ${install_purposes[@]+"${install_purposes[@]}"}
 
 # Builds and test runs use every core unless CMAKE_BUILD_PARALLEL_LEVEL or
 # CTEST_PARALLEL_LEVEL says otherwise.

@@ -6,6 +6,7 @@
 # Fails when any target found a crash, a leak or a timeout; the input that did is kept in
 # build/tests/fuzz/crashes/TARGET/ (reproduce: build/tests/fuzz/TARGET FILE).
 # Usage: tools/run-fuzzers.sh [SECONDS] [TARGET...]; FUZZ_JOBS (default 2) targets at a time.
+install_purposes=(--test)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 seconds="${1:-60}"
 shift || true

@@ -7,6 +7,7 @@
 # The GIF conformance suite is taken from TESSERINE_GIF_CONFORMANCE_DIR, or from
 # ../shared/fixtures/gif-conformance beside the checkout when that exists. Further
 # arguments go to CMake.
+install_purposes=(--test)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 conformance_dir="${TESSERINE_GIF_CONFORMANCE_DIR:-$repo_root/../shared/fixtures/gif-conformance}"
 [ -d "$conformance_dir" ] || conformance_dir=""
