@@ -1,11 +1,11 @@
 # Packs everything the running application reads into the executable with Qt's resource
 # system:
 #   :/assets/...     every file under assets/, addressed by its asset path
-#   :/fonts/...      the NotoSans family and the Material Icons font, taken from the
-#                    Debian font packages that tools/install-deps.sh installs
+#   :/fonts/...      the NotoSans family and the Material Icons font, found through the
+#                    cache variables below (Debian's font packages' paths by default)
 #   :/licenses/...   the application's own copyright file, then those of the components
-#                    it ships or links, taken from the installed Debian packages at
-#                    configure time
+#                    it ships or links, taken at configure time from their copyright files
+#                    or, where the system has none, from LICENSES/
 
 set(TESSERINE_NOTO_DIR "/usr/share/fonts/truetype/noto" CACHE PATH "Folder of NotoSans-*.ttf")
 set(TESSERINE_MATERIAL_ICONS_FONT
@@ -37,13 +37,13 @@ function(tesserine_bundle_resources target)
   foreach(style Regular Bold Italic BoldItalic)
     set(source "${TESSERINE_NOTO_DIR}/NotoSans-${style}.ttf")
     if(NOT EXISTS "${source}")
-      message(FATAL_ERROR "Missing ${source}; run tools/install-deps.sh")
+      message(FATAL_ERROR "Missing ${source}: install Noto Sans (Debian: tools/install-deps.sh) or set TESSERINE_NOTO_DIR")
     endif()
     configure_file("${source}" "${font_dir}/NotoSans-${style}.ttf" COPYONLY)
     list(APPEND font_files "${font_dir}/NotoSans-${style}.ttf")
   endforeach()
   if(NOT EXISTS "${TESSERINE_MATERIAL_ICONS_FONT}")
-    message(FATAL_ERROR "Missing ${TESSERINE_MATERIAL_ICONS_FONT}; run tools/install-deps.sh")
+    message(FATAL_ERROR "Missing ${TESSERINE_MATERIAL_ICONS_FONT}: install the Material Icons font (Debian: tools/install-deps.sh) or set TESSERINE_MATERIAL_ICONS_FONT")
   endif()
   configure_file("${TESSERINE_MATERIAL_ICONS_FONT}" "${font_dir}/MaterialIcons-Regular.ttf" COPYONLY)
   list(APPEND font_files "${font_dir}/MaterialIcons-Regular.ttf")
@@ -52,33 +52,54 @@ function(tesserine_bundle_resources target)
     BASE "${font_dir}"
     FILES ${font_files})
 
-  # Licence texts: one entry per shipped or linked component. The index lists the
-  # components in the order the licence page shows them: "name|package|file".
+  # Licence texts: one entry per shipped or linked component, in the order the licence
+  # page shows them: "name|origin|file". Each text is the component's copyright file where
+  # the system has one (a cache variable, Debian's path by default), else the licence
+  # texts in LICENSES/ that the component is under.
   set(license_dir "${CMAKE_CURRENT_BINARY_DIR}/licenses")
   file(MAKE_DIRECTORY "${license_dir}")
+  # id|name|origin|Debian copyright file|copyright|licences in LICENSES/ (comma-separated)
   set(components
-    "Qt 6 Base (Core, Gui)|libqt6core6"
-    "Qt 6 Declarative (Qml, Quick, Quick Controls)|libqt6qml6"
-    "cmark-gfm|libcmark-gfm0.29.0.gfm.6"
-    "giflib|libgif7"
-    "Noto Sans|fonts-noto-core"
-    "Noto Sans CJK|fonts-noto-cjk"
-    "Material Icons|fonts-material-design-icons-iconfont")
-  # The application's own licences come first (cmake/debian_copyright.cmake).
+    "qtbase|Qt 6 Base (Core, Gui)|library, linked|libqt6core6|The Qt Company Ltd.|LGPL-3.0,GPL-3.0"
+    "qtdeclarative|Qt 6 Declarative (Qml, Quick, Quick Controls)|library, linked|libqt6qml6|The Qt Company Ltd.|LGPL-3.0,GPL-3.0"
+    "cmark-gfm|cmark-gfm|library, linked|libcmark-gfm0.29.0.gfm.6|2014 John MacFarlane, GitHub, Inc.|BSD-2-Clause"
+    "giflib|giflib|library, linked|libgif7|1997 Eric S. Raymond|MIT"
+    "noto-sans|Noto Sans|font, carried in the executable|fonts-noto-core|2012-2020 Google Inc.|OFL-1.1"
+    "noto-sans-cjk|Noto Sans CJK|font, found on the system|fonts-noto-cjk|2014-2021 Adobe (http://www.adobe.com/)|OFL-1.1"
+    "material-icons|Material Icons|font, carried in the executable|fonts-material-design-icons-iconfont|2014-2020 Material Design Authors|Apache-2.0")
+  # The application's own licences come first (cmake/copyright_file.cmake).
   configure_file("${TESSERINE_COPYRIGHT_FILE}" "${license_dir}/tesserine.txt" COPYONLY)
-  set(index "Tesserine|tesserine|tesserine.txt\n")
+  set(index "Tesserine|this application|tesserine.txt\n")
   set(license_files "${license_dir}/tesserine.txt")
   foreach(component IN LISTS components)
     string(REPLACE "|" ";" parts "${component}")
-    list(GET parts 0 name)
-    list(GET parts 1 package)
-    set(source "/usr/share/doc/${package}/copyright")
-    if(NOT EXISTS "${source}")
-      message(FATAL_ERROR "Missing ${source}; run tools/install-deps.sh")
+    list(GET parts 0 id)
+    list(GET parts 1 name)
+    list(GET parts 2 origin)
+    list(GET parts 3 debian_package)
+    list(GET parts 4 holders)
+    list(GET parts 5 fallback_licenses)
+    string(TOUPPER "${id}" variable)
+    string(REPLACE "-" "_" variable "TESSERINE_COPYRIGHT_${variable}")
+    set(${variable} "/usr/share/doc/${debian_package}/copyright" CACHE FILEPATH
+        "Copyright file of ${name}; LICENSES/ is used when it does not exist")
+    set(output "${license_dir}/${id}.txt")
+    if(EXISTS "${${variable}}")
+      configure_file("${${variable}}" "${output}" COPYONLY)
+    else()
+      message(STATUS "${name}: no ${${variable}}; taking its licence from LICENSES/")
+      string(REPLACE "," ";" fallback_licenses "${fallback_licenses}")
+      set(text "${name}\nCopyright: ${holders}\n")
+      foreach(license IN LISTS fallback_licenses)
+        file(READ "${PROJECT_SOURCE_DIR}/LICENSES/${license}.txt" license_text)
+        # The MIT text in LICENSES/ is the application's own, with its holders' line.
+        string(REGEX REPLACE "Copyright \\(c\\)[^\n]*\n" "" license_text "${license_text}")
+        string(APPEND text "\nLicense: ${license}\n\n${license_text}")
+      endforeach()
+      file(WRITE "${output}" "${text}")
     endif()
-    configure_file("${source}" "${license_dir}/${package}.txt" COPYONLY)
-    list(APPEND license_files "${license_dir}/${package}.txt")
-    string(APPEND index "${name}|${package}|${package}.txt\n")
+    list(APPEND license_files "${output}")
+    string(APPEND index "${name}|${origin}|${id}.txt\n")
   endforeach()
   file(WRITE "${license_dir}/index.txt" "${index}")
   list(APPEND license_files "${license_dir}/index.txt")

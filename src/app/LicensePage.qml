@@ -90,7 +90,7 @@ Popup {
                         delegate: Column {
                             id: entry
                             required property string name
-                            required property string debianPackage
+                            required property string origin
                             required property string licenseText
                             required property var licenseNames
                             property bool unfolded: false
@@ -125,7 +125,7 @@ Popup {
                                         }
                                         Label {
                                             width: parent.width
-                                            text: "Debian package " + entry.debianPackage
+                                            text: entry.origin
                                             font.pixelSize: 12
                                             opacity: 0.6
                                             elide: Text.ElideRight

@@ -43,8 +43,8 @@ QVariant LicenseList::data(const QModelIndex &index, int role) const
     switch (role) {
     case NameRole:
         return entry.name;
-    case PackageRole:
-        return entry.package;
+    case OriginRole:
+        return entry.origin;
     case TextRole:
         return entry.text;
     case LicenseNamesRole:
@@ -57,7 +57,7 @@ QVariant LicenseList::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> LicenseList::roleNames() const
 {
     return {{NameRole, "name"},
-            {PackageRole, "debianPackage"},
+            {OriginRole, "origin"},
             {TextRole, "licenseText"},
             {LicenseNamesRole, "licenseNames"}};
 }

@@ -4,16 +4,17 @@
 #include <QtQml/qqmlregistration.h>
 
 // The licences of the components the application ships or links, packed at build time
-// from the installed packages' copyright files (":/licenses/index.txt" lists them as
-// "name|package|file" lines). Each row holds the copyright file's whole text and the
-// short names of the licences it gives, when it is machine-readable.
+// from their copyright files (":/licenses/index.txt" lists them as "name|origin|file"
+// lines, the origin saying what the component is to the application: a library it links,
+// a font it carries). Each row holds the copyright file's whole text and the short names
+// of the licences it gives, when it is machine-readable.
 class LicenseList : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, PackageRole, TextRole, LicenseNamesRole };
+    enum Role { NameRole = Qt::UserRole + 1, OriginRole, TextRole, LicenseNamesRole };
 
     explicit LicenseList(QObject *parent = nullptr);
     // Reads the index and the texts from `folder` (":/licenses" in the application).
@@ -26,7 +27,7 @@ public:
 private:
     struct Entry {
         QString name;
-        QString package;
+        QString origin;
         QString text;
         QStringList licenseNames;
     };

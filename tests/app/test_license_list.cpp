@@ -29,7 +29,7 @@ private Q_SLOTS:
         const QByteArray machineReadable = "Format: x\n\nFiles: *\nLicense: ISC\n Text é.\n";
         const QByteArray plain = "Copyright 2001 A.\nLicense: GPL-2\n";
         write(dir, QStringLiteral("index.txt"),
-              "giflib|libgif7|libgif7.txt\n"
+              "giflib|library, linked|libgif7.txt\n"
               "a line of the wrong shape\n"
               "Old|old-pkg|old.txt\n"
               "Gone|gone-pkg|gone.txt\n");
@@ -46,7 +46,7 @@ private Q_SLOTS:
             return list.data(list.index(row), role);
         };
         QCOMPARE(at(0, LicenseList::NameRole).toString(), QStringLiteral("giflib"));
-        QCOMPARE(at(0, LicenseList::PackageRole).toString(), QStringLiteral("libgif7"));
+        QCOMPARE(at(0, LicenseList::OriginRole).toString(), QStringLiteral("library, linked"));
         QCOMPARE(at(0, LicenseList::TextRole).toString(), QString::fromUtf8(machineReadable));
         QCOMPARE(at(0, LicenseList::LicenseNamesRole).toStringList(), QStringList{"ISC"});
 

@@ -118,7 +118,11 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(file.readAll());
         const LoadResult<QStringList> names = copyright::licenseNames(text);
         QVERIFY2(names.ok(), qPrintable(names.errorText()));
-        QCOMPARE(names.value(), (QStringList{"MIT", "CC-BY-SA-4.0", "CC0-1.0"}));
+        QCOMPARE(names.value(),
+                 (QStringList{"MIT", "CC-BY-SA-4.0", "CC0-1.0", "OFL-1.1", "Apache-2.0"}));
+        // The fonts packed into the executable have paragraphs of their own.
+        QVERIFY(text.contains(QLatin1String("\nFiles: fonts/NotoSans-*.ttf\n")));
+        QVERIFY(text.contains(QLatin1String("\nFiles: fonts/MaterialIcons-Regular.ttf\n")));
         QVERIFY(text.contains(QLatin1String("\n Permission is hereby granted, free of charge,")));
         QVERIFY(text.contains(QLatin1String("\n Section 1 -- Definitions.\n")));
         QVERIFY(!text.contains(QLatin1String("\n\n\n"))); // no paragraph cut short
