@@ -80,8 +80,10 @@ private Q_SLOTS:
     // file in it, of the size the metainfo gives.
     void screenshotsAreFilesOfTheRepository()
     {
-        const QString repository =
-            QStringLiteral("https://raw.githubusercontent.com/tesserine/tesserine/main/");
+        // A release's tag, not a branch: the pictures must stay those of that release.
+        const QString repository = QStringLiteral(
+            "https://raw.githubusercontent.com/tesserine/tesserine/v" TESSERINE_PROJECT_VERSION
+            "/");
         const QList<Screenshot> screenshots = readMetainfo().screenshots;
         QCOMPARE(screenshots.size(), 3);
         for (const Screenshot &shot : screenshots) {
@@ -90,6 +92,33 @@ private Q_SLOTS:
             QVERIFY2(!image.isNull(), qPrintable(shot.url));
             QCOMPARE(image.size(), shot.size);
         }
+    }
+
+    // A theme icon leaves room around its shape, where the desktop's grid and shadows go:
+    // one that fills its canvas looks larger than every other application's.
+    void themeIconsLeaveAMargin_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int px : {64, 128, 256})
+            QTest::newRow(qPrintable(QStringLiteral("%1 px").arg(px))) << px;
+    }
+
+    void themeIconsLeaveAMargin()
+    {
+        QFETCH(int, size);
+        const QImage image(source(
+            QStringLiteral("packaging/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(appId())));
+        QCOMPARE(image.size(), QSize(size, size));
+        QRect drawn;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    drawn |= QRect(x, y, 1, 1);
+        QVERIFY2(drawn.width() <= size * 0.92 && drawn.height() <= size * 0.92,
+                 qPrintable(QStringLiteral("the drawing spans %1 × %2 of %3 × %3")
+                                .arg(drawn.width())
+                                .arg(drawn.height())
+                                .arg(size)));
     }
 
     void desktopEntryStartsTheExecutableWithItsIcon()

@@ -26,11 +26,28 @@ QJsonArray variantFor(const QJsonObject &icon, int px)
     return {};
 }
 
+// The drawing of size `px`, shrunk into the icon's margin where the icon has one: a theme
+// icon leaves room around its shape (the desktop lays icons out on a grid and draws their
+// shadows there), except at the smallest sizes, where every pixel is needed.
+QJsonArray withMargin(const QJsonObject &icon, int px)
+{
+    const QJsonArray ops = variantFor(icon, px);
+    const double design = icon.value(u"design").toDouble(256);
+    const double margin =
+        px >= icon.value(u"marginFrom").toInt(48) ? icon.value(u"margin").toDouble(0) : 0;
+    if (margin <= 0)
+        return ops;
+    return QJsonArray{QJsonObject{{u"op"_qs, u"group"_qs},
+                                  {u"translate"_qs, QJsonArray{margin, margin}},
+                                  {u"scale"_qs, (design - 2 * margin) / design},
+                                  {u"items"_qs, ops}}};
+}
+
 bool drawSize(const QJsonObject &icon, int px, QImage *image, QString *error)
 {
     const double design = icon.value(u"design").toDouble(256);
     const QJsonObject scaled{
-        {u"op"_qs, u"group"_qs}, {u"scale"_qs, px / design}, {u"items"_qs, variantFor(icon, px)}};
+        {u"op"_qs, u"group"_qs}, {u"scale"_qs, px / design}, {u"items"_qs, withMargin(icon, px)}};
     SceneRenderer renderer(QSize(px, px), Qt::transparent, true, {});
     if (!renderer.run(QJsonArray{scaled}, error))
         return false;
@@ -100,7 +117,7 @@ bool writeThemeSvg(const QDir &folder, const QString &name, const QJsonObject &i
         return false;
     }
     const bool drawn =
-        renderer.paint(painter, variantFor(icon, std::numeric_limits<int>::max()), error);
+        renderer.paint(painter, withMargin(icon, std::numeric_limits<int>::max()), error);
     painter.end();
     return drawn;
 }
