@@ -1,29 +1,37 @@
 #!/usr/bin/env bash
-# Checks Tesserine as a desktop application and builds its Debian package from a built build
-# folder: the desktop entry and the AppStream metainfo pass their validators; "cpack -G DEB"
-# builds the .deb; the .deb holds the executable, the desktop entry, the metainfo, every icon
-# size, the manual page and the copyright file; lintian finds no error in it (its warnings
-# are printed, not fatal).
-# Usage: tools/check-package.sh BUILD_DIR
+# Checks Tesserine as a desktop application and as a Debian package:
+# - the desktop entry and the AppStream metainfo pass their validators;
+# - tools/build-package.sh builds the .deb in BUILD_DIR (default build/package), with
+#   Debian's build flags; the .deb holds the executable, the desktop entry, the metainfo,
+#   every icon size, the manual page and the copyright file;
+# - lintian finds no error and no hardening tag in it (the rest is listed);
+# - the AppStream data composed from the installed files reads back whole in English and in
+#   Chinese (tools/check_appstream.py);
+# - configuring works without Debian's copyright files and font paths, given by cache
+#   variables instead;
+# - the Flatpak manifest is valid and keeps the sandbox shut (tools/check_flatpak.py);
+# - with CHECK_REPRODUCIBLE=1, a second build in another folder gives a byte-identical .deb.
+# Usage: tools/check-package.sh [BUILD_DIR]
 set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="$(cd "${1:?usage: tools/check-package.sh BUILD_DIR}" && pwd)"
-"$repo_root/tools/install-deps.sh"
+build_dir="${1:-$repo_root/build/package}"
+"$repo_root/tools/install-deps.sh" --package-checks
 
 app_id=$(sed -n 's/^set(TESSERINE_APP_ID "\(.*\)")$/\1/p' "$repo_root/CMakeLists.txt")
 [ -n "$app_id" ] || { echo "no TESSERINE_APP_ID in CMakeLists.txt" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 echo "== desktop-file-validate"
 desktop-file-validate "$repo_root/packaging/$app_id.desktop"
 echo "== appstreamcli validate --no-net"
 appstreamcli validate --no-net "$repo_root/packaging/$app_id.metainfo.xml"
 
-echo "== cpack -G DEB"
-rm -f "$build_dir"/tesserine_*.deb
-(cd "$build_dir" && cpack -G DEB)
-debs=("$build_dir"/tesserine_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one .deb in $build_dir" >&2; exit 1; }
-deb="${debs[0]}"
+echo "== the Flatpak manifest, as far as it can be checked without building it"
+python3 "$repo_root/tools/check_flatpak.py" "$repo_root/packaging/flatpak/$app_id.json" "$app_id"
+
+echo "== tools/build-package.sh $build_dir"
+deb=$("$repo_root/tools/build-package.sh" "$build_dir" | tail -n 1)
 
 echo "== files of $(basename "$deb")"
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
@@ -49,8 +57,47 @@ for path in "${required[@]}"; do
 done
 [ $missing -eq 0 ]
 echo "Depends: $(dpkg-deb --field "$deb" Depends)"
+echo "Built-Using: $(dpkg-deb --field "$deb" Built-Using)"
 
 echo "== lintian"
-# Errors fail; warnings and the rest are listed.
-lintian --fail-on error --display-info "$deb"
+# Errors fail, and so does any hardening tag; the rest is listed.
+lintian --fail-on error --display-info "$deb" 2>&1 | grep -v 'running with root privileges' \
+  | tee "$work/lintian.txt"
+if grep -q 'hardening-' "$work/lintian.txt"; then
+  echo "lintian found the executable built without Debian's hardening flags" >&2
+  exit 1
+fi
+
+echo "== AppStream data composed from the package, read back"
+dpkg-deb -x "$deb" "$work/root"
+appstreamcli compose --no-net --origin=tesserine --result-root="$work/composed" \
+  --prefix=/usr "$work/root" > "$work/compose.log" 2>&1 || { cat "$work/compose.log"; exit 1; }
+python3 "$repo_root/tools/check_appstream.py" \
+  "$work/composed/usr/share/swcatalog/xml/tesserine.xml.gz" "$app_id"
+
+echo "== configure without Debian's paths"
+mkdir -p "$work/fonts"
+cp /usr/share/fonts/truetype/noto/NotoSans-{Regular,Bold,Italic,BoldItalic}.ttf "$work/fonts/"
+cp /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf "$work/fonts/"
+portable=(-DTESSERINE_NOTO_DIR="$work/fonts"
+          -DTESSERINE_MATERIAL_ICONS_FONT="$work/fonts/MaterialIcons-Regular.ttf")
+for id in QTBASE QTDECLARATIVE CMARK_GFM GIFLIB NOTO_SANS NOTO_SANS_CJK MATERIAL_ICONS; do
+  portable+=(-DTESSERINE_COPYRIGHT_$id="$work/absent/copyright")
+done
+cmake -S "$repo_root" -B "$work/portable" -G Ninja -DTESSERINE_BUILD_TESTS=OFF "${portable[@]}" \
+  > "$work/portable.log" 2>&1 || { cat "$work/portable.log"; exit 1; }
+noto_text=$(find "$work/portable" -path '*/licenses/noto-sans.txt' | head -n 1)
+[ -n "$noto_text" ] && grep -q 'License: OFL-1.1' "$noto_text"
+echo "configured with the fonts and licence texts given by cache variables"
+
+if [ "${CHECK_REPRODUCIBLE:-0}" = 1 ]; then
+  echo "== a second build, in another folder"
+  second=$("$repo_root/tools/build-package.sh" "$work/second" | tail -n 1)
+  if cmp -s "$deb" "$second"; then
+    echo "the two builds are byte-identical: $(sha256sum "$deb" | cut -d' ' -f1)"
+  else
+    echo "the second build differs from the first" >&2
+    exit 1
+  fi
+fi
 echo "package checks passed: $deb"
