@@ -44,6 +44,8 @@ Pane {
                 frameCount: controls.isGif ? controls.cardState.frameCount : 1
                 first.value: controls.isGif ? controls.cardState.frameRangeStart : 1
                 second.value: controls.isGif ? controls.cardState.frameRangeEnd : 1
+                // A click leaves the keys with the view; Tab still reaches the thumbs.
+                focusPolicy: Qt.TabFocus
                 // The view's range applies to a running loop at once.
                 onRangeMoved: (start, end) => controls.cardState.setRangeLive(start, end)
             }
@@ -92,6 +94,7 @@ Pane {
             }
             ComboBox {
                 id: speedBox
+                focusPolicy: Qt.TabFocus
                 objectName: "studySpeedBox"
                 visible: controls.isGif
                 implicitWidth: 96
@@ -209,6 +212,7 @@ Pane {
             }
             ComboBox {
                 id: onionMode
+                focusPolicy: Qt.TabFocus
                 objectName: "onionSkinMode"
                 visible: controls.isGif
                 enabled: controls.study.onionSkinOn
@@ -231,6 +235,7 @@ Pane {
             }
             CheckBox {
                 id: onionNext
+                focusPolicy: Qt.TabFocus
                 visible: controls.isGif
                 enabled: controls.study.onionSkinOn
                          && controls.study.onionSkinMode === StudyViewState.Ghost
@@ -246,6 +251,7 @@ Pane {
             }
             Slider {
                 id: onionStrength
+                focusPolicy: Qt.TabFocus
                 visible: controls.isGif
                 enabled: controls.study.onionSkinOn
                 implicitWidth: 100

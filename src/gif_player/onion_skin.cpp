@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +27,9 @@ bool differs(QRgb a, QRgb b)
 } // namespace
 
 OnionSkin::OnionSkin(QQuickItem *parent)
-    : QQuickPaintedItem(parent), m_hold(GifMemoryBudget::instance()->open())
+    : QQuickItem(parent), m_hold(GifMemoryBudget::instance()->open())
 {
-    setAntialiasing(false);
+    setFlag(ItemHasContents);
 }
 
 OnionSkin::~OnionSkin() = default;
@@ -92,8 +93,15 @@ void OnionSkin::setImage(GifImage *image)
     if (m_image)
         disconnect(m_image, nullptr, this, nullptr);
     m_image = image;
-    if (m_image)
-        connect(m_image, &GifImage::statusChanged, this, &OnionSkin::changed);
+    if (m_image) {
+        connect(m_image, &GifImage::statusChanged, this, [this] {
+            m_lastFrame = 0;
+            m_lastPicture = QImage();
+            changed();
+        });
+    }
+    m_lastFrame = 0;
+    m_lastPicture = QImage();
     Q_EMIT imageChanged();
     changed();
 }
@@ -169,14 +177,14 @@ void OnionSkin::changed()
 
 void OnionSkin::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    QQuickItem::componentComplete();
     if (isVisible() && m_stale)
         rebuild();
 }
 
 void OnionSkin::itemChange(ItemChange change, const ItemChangeData &value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    QQuickItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged && isComponentComplete()) {
         if (isVisible()) {
             if (m_stale)
@@ -184,6 +192,8 @@ void OnionSkin::itemChange(ItemChange change, const ItemChangeData &value)
         } else {
             // Nothing is held for an onion skin nobody sees.
             setOverlay({});
+            m_lastPicture = QImage();
+            m_lastFrame = 0;
             m_stale = true;
         }
     }
@@ -191,7 +201,7 @@ void OnionSkin::itemChange(ItemChange change, const ItemChangeData &value)
 
 void OnionSkin::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (isVisible() && !m_overlay.isNull() && overlaySize() != m_overlay.size())
         changed();
 }
@@ -216,6 +226,8 @@ QSize OnionSkin::overlaySize() const
 
 QImage OnionSkin::pictureAt(int frame, QSize size)
 {
+    if (frame > 0 && frame == m_lastFrame && m_lastPicture.size() == size)
+        return m_lastPicture;
     const QImage picture = frame > 0 && m_image ? m_image->framePicture(frame - 1) : QImage();
     if (picture.isNull() || picture.size() == size)
         return picture;
@@ -260,16 +272,35 @@ void OnionSkin::setOverlay(const QImage &overlay)
 {
     m_hold->shrink(m_hold->bytes());
     m_overlay = overlay;
-    // A budget that cannot take the overlay shows none rather than going over.
-    if (!m_overlay.isNull() && !m_hold->grow(m_overlay.sizeInBytes()))
+    // A budget that cannot take the overlay (and the picture kept for the next step) shows
+    // none rather than going over.
+    const qint64 bytes = m_overlay.sizeInBytes() + m_lastPicture.sizeInBytes();
+    if (!m_overlay.isNull() && !m_hold->grow(bytes)) {
         m_overlay = QImage();
+        m_lastPicture = QImage();
+        m_lastFrame = 0;
+    }
+    m_textureStale = true;
     update();
 }
 
-void OnionSkin::paint(QPainter *painter)
+QSGNode *OnionSkin::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    if (m_overlay.isNull())
-        return;
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(0, 0, width(), height()), m_overlay);
+    auto *node = static_cast<QSGImageNode *>(oldNode);
+    if (m_overlay.isNull() || width() <= 0 || height() <= 0) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        m_textureStale = true;
+    }
+    if (m_textureStale) {
+        node->setTexture(window()->createTextureFromImage(m_overlay));
+        m_textureStale = false;
+    }
+    node->setRect(QRectF(0, 0, width(), height()));
+    node->setFiltering(QSGTexture::Linear);
+    return node;
 }

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include "gif_image.h"
@@ -18,10 +18,10 @@
 // frame before (and, if asked, after) tinted, within the range.
 //
 // The overlay is made once per change, on the GUI thread, at no more pixels than it is
-// shown at, and taken from the GIF memory budget; while the item is hidden (the onion skin
-// switched off) it makes nothing and holds nothing. Frames come from the GIF image's
-// decoded frames, never decoded again.
-class OnionSkin : public QQuickPaintedItem
+// shown at, taken from the GIF memory budget, and drawn as a texture the size it was made; while
+// the item is hidden (the onion skin switched off) it makes nothing and holds nothing. Frames come
+// from the GIF image's decoded frames, never decoded again.
+class OnionSkin : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -89,14 +89,15 @@ public:
     // done while hidden.
     QImage overlay() const { return m_overlay; }
     int overlaysMade() const { return m_made; }
-
-    void paint(QPainter *painter) override;
+    // What the onion skin takes from the budget now.
+    qint64 heldBytes() const { return m_hold->bytes(); }
 
 Q_SIGNALS:
     void imageChanged();
     void framesChanged();
 
 protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override;
     void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -118,6 +119,12 @@ private:
     bool m_showNext = false;
     double m_strength = 0.5;
     QImage m_overlay;
+    // The overlay has changed since it was last handed to the scene graph.
+    bool m_textureStale = false;
+    // The latest frame on screen's picture at overlay size: a step on finds the frame
+    // before it here, rather than compositing it again from its last whole frame.
+    int m_lastFrame = 0;
+    QImage m_lastPicture;
     std::unique_ptr<GifMemoryBudget::Hold> m_hold;
     int m_made = 0;
     bool m_stale = true;

@@ -620,10 +620,12 @@ private Q_SLOTS:
         onion.setVisible(true);
         QCOMPARE(onion.overlaysMade(), 1);
         QCOMPARE(onion.overlay().size(), QSize(100, 100));
-        QCOMPARE(budget.held(), onion.overlay().sizeInBytes());
+        QVERIFY(onion.heldBytes() >= onion.overlay().sizeInBytes());
+        QVERIFY(onion.heldBytes() <= 2 * onion.overlay().sizeInBytes());
+        QCOMPARE(budget.held(), onion.heldBytes());
         onion.setCurrentFrame(2);
         QCOMPARE(onion.overlaysMade(), 2);
-        QCOMPARE(budget.held(), onion.overlay().sizeInBytes());
+        QCOMPARE(budget.held(), onion.heldBytes());
         onion.setRangeEnd(2); // no matter to what the frame changed
         QCOMPARE(onion.overlaysMade(), 2);
 
