@@ -113,8 +113,14 @@ void TimelineThumbnails::show(double contentX, double viewWidth, double cellWidt
     const QSize box(thumbnailWidth(), m_height);
     const std::shared_ptr<std::atomic<int>> count = m_builtCount;
     // In frame order, so that the compositor mostly draws each frame over the one before.
-    auto build = [frames, wanted, box, count](QPromise<Thumbnail> &promise) {
-        GifCompositor compositor(frames);
+    if (!m_compositor || m_compositor->compositor.frames() != frames)
+        m_compositor = std::make_shared<SharedCompositor>(frames);
+    const std::shared_ptr<SharedCompositor> shared = m_compositor;
+    auto build = [shared, wanted, box, count](QPromise<Thumbnail> &promise) {
+        // One batch at a time, on one compositor: the strip mostly moves on, so the next
+        // batch starts where the last one stopped instead of at the GIF's first frame.
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        GifCompositor &compositor = shared->compositor;
         for (int index : wanted) {
             if (promise.isCanceled())
                 return;
@@ -192,4 +198,6 @@ void TimelineThumbnails::reset()
     m_built.clear();
     m_refused.clear();
     m_hold->shrink(m_hold->bytes());
+    // The compositor's screen goes with the thumbnails; a batch still running keeps its own.
+    m_compositor.reset();
 }

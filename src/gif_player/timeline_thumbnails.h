@@ -8,11 +8,13 @@
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 
+#include "gif_compositor.h"
 #include "gif_image.h"
 #include "gif_memory_budget.h"
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class QThreadPool;
 
@@ -112,7 +114,14 @@ private:
     // Lets go of the thumbnails furthest from `centre` until kMaxKept are left.
     void trim(int centre);
 
+    struct SharedCompositor {
+        explicit SharedCompositor(GifFrames frames) : compositor(std::move(frames)) {}
+        std::mutex mutex;
+        GifCompositor compositor;
+    };
+
     QPointer<GifImage> m_image;
+    std::shared_ptr<SharedCompositor> m_compositor;
     int m_height = 48;
     QThreadPool *m_pool = nullptr;
     std::shared_ptr<std::atomic<int>> m_builtCount = std::make_shared<std::atomic<int>>(0);
