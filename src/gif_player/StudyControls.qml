@@ -129,7 +129,9 @@ Pane {
             Rectangle {
                 objectName: "frameReadout"
                 visible: controls.isGif
-                width: Math.max(110, readoutText.implicitWidth + 16)
+                // As wide as the widest readout of this GIF, so that the number growing
+                // a digit does not re-wrap the row and move the picture.
+                width: Math.max(110, widestReadout.width + 24)
                 height: 36
                 radius: 4
                 color: controls.gif && controls.gif.entry.typing ? "#E3F2FD" : "transparent"
@@ -149,6 +151,12 @@ Pane {
                     ToolTip.delay: Application.styleHints.mousePressAndHoldInterval
                 }
                 HoverHandler { id: readoutHover }
+                TextMetrics {
+                    id: widestReadout
+                    font: readoutText.font
+                    text: controls.isGif ? controls.cardState.frameCount + " / "
+                                           + controls.cardState.frameCount : ""
+                }
             }
             Label {
                 objectName: "frameDuration"

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -400,13 +401,22 @@ private Q_SLOTS:
         QCOMPARE(state->currentFrame(), 1.0);
         QCOMPARE(zoom->property("text").toString(), fitted);
 
-        const QSizeF stage = findItem(window.contentItem(), QStringLiteral("studyStage"))->size();
+        // The stage's size once the window has laid it out for its next frame.
+        const auto stageSize = [&window] {
+            QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+            window.update();
+            return drawn.wait(5000)
+                       ? findItem(window.contentItem(), QStringLiteral("studyStage"))->size()
+                       : QSizeF();
+        };
+        const QSizeF stage = stageSize();
+        QVERIFY(!stage.isEmpty());
         QTest::keyClick(&window, Qt::Key_9);
         QTest::keyClick(&window, Qt::Key_Return);
         QCOMPARE(state->currentFrame(), 1.0);
         QCOMPARE(message->property("text").toString(), QStringLiteral("没有第 9 帧（1–3）"));
         // The message has its own line: the picture keeps its place and size.
-        QCOMPARE(findItem(window.contentItem(), QStringLiteral("studyStage"))->size(), stage);
+        QCOMPARE(stageSize(), stage);
         QTest::keyClick(&window, Qt::Key_Escape); // clears the refusal, not the view
         QCOMPARE(message->property("text").toString(), QString());
         QVERIFY(card->findChild<QObject *>(QStringLiteral("studyView")));
@@ -430,18 +440,34 @@ private Q_SLOTS:
         QQuickItem *picture = findItem(window.contentItem(), QStringLiteral("studyGifImage"));
         QQuickItem *onion = findItem(window.contentItem(), QStringLiteral("onionSkin"));
         QVERIFY(picture && onion);
-        // Where the picture lies in the view: the popup's own opening transition aside.
-        const auto placed = [picture] { return QRectF(picture->position(), picture->size()); };
-        const QRectF before = placed();
+        QQuickItem *close = findItem(window.contentItem(), QStringLiteral("studyCloseButton"));
+        QVERIFY(close);
+        // Where the picture lies in the view, and where the row's last control lies in the
+        // row (a control appearing or going before it would move it): the popup's own
+        // opening transition aside.
+        const auto placed = [picture, close] {
+            return QList<QRectF>{QRectF(picture->position(), picture->size()),
+                                 QRectF(close->position(), close->size())};
+        };
+        // Layouts settle when the window next polishes its items, before it draws a frame.
+        const auto settled = [&window, &placed] {
+            QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+            window.update();
+            return drawn.wait(5000) ? placed() : QList<QRectF>();
+        };
+        const QList<QRectF> before = settled();
+        QVERIFY(!before.isEmpty());
         QVERIFY(!onion->isVisible());
         QTest::keyClick(&window, Qt::Key_O);
         QVERIFY(onion->isVisible());
-        QCOMPARE(placed(), before);
+        QCOMPARE(settled(), before);
         QTest::keyClick(&window, Qt::Key_Comma); // a step with the onion skin on
-        QCOMPARE(placed(), before);
+        QCOMPARE(settled(), before);
+        QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier); // and a message
+        QCOMPARE(settled(), before);
         QTest::keyClick(&window, Qt::Key_O);
         QVERIFY(!onion->isVisible());
-        QCOMPARE(placed(), before);
+        QCOMPARE(settled(), before);
         QTest::keyClick(&window, Qt::Key_Escape);
         QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
     }
