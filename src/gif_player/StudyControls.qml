@@ -7,10 +7,10 @@ import Tesserine.Common
 import Tesserine.GifPlayer
 
 // The study view's controls under the picture: the range, the card's buttons, the speeds,
-// the frame readout with the frame's duration, zoom, onion skin, copy, save, help and close,
-// and the view's one message. Every control keeps its place and size whatever is switched
-// on or said, so that nothing the learner does here moves or rescales the picture: a
-// control that does not apply is disabled, never hidden, and the message has its line.
+// the frame readout with the frame's duration, zoom, onion skin, copy, save, help and close.
+// Every control keeps its place and size whatever is switched on, so that nothing the
+// learner does here moves or rescales the picture: a control that does not apply is
+// disabled, never hidden.
 Pane {
     id: controls
 
@@ -300,25 +300,6 @@ Pane {
                 keyHint: "Esc"
                 onClicked: controls.study.closeRequested()
             }
-        }
-
-        // The message keeps its line when there is none, so that no message moves the
-        // picture. A saved file's path can be selected and copied from it.
-        TextEdit {
-            objectName: "studyMessage"
-            Layout.fillWidth: true
-            Layout.preferredHeight: 22
-            readOnly: true
-            selectByMouse: true
-            activeFocusOnPress: false
-            clip: true
-            verticalAlignment: TextEdit.AlignVCenter
-            text: controls.study.message
-            font.pixelSize: 14
-            color: controls.study.messageKind === StudyViewState.Refusal
-                   ? controls.Material.color(Material.Red) : controls.Material.foreground
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
     }
 }

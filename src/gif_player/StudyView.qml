@@ -215,6 +215,32 @@ Popup {
                     onHelpRequested: help.open()
                 }
             }
+
+            // The view's one message, under the controls that scroll in a short window so
+            // that it is always in sight. It keeps its line when there is none, so that no
+            // message moves the picture; a saved file's path can be selected and copied.
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 24
+                color: "white"
+                TextEdit {
+                    objectName: "studyMessage"
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    readOnly: true
+                    selectByMouse: true
+                    activeFocusOnPress: false
+                    clip: true
+                    verticalAlignment: TextEdit.AlignVCenter
+                    text: view.study.message
+                    font.pixelSize: 14
+                    color: view.study.messageKind === StudyViewState.Refusal
+                           ? Material.color(Material.Red) : "#DE000000"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
         }
     }
 
