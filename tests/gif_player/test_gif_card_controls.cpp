@@ -13,6 +13,7 @@
 
 #include "fetch_gif.h"
 #include "fixture_assets.h"
+#include "frame_save.h"
 #include "gif_card_state.h"
 #include "qml_errors.h"
 
@@ -569,6 +570,56 @@ private Q_SLOTS:
         QTest::keyClick(&window, Qt::Key_Escape);
         QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
         QCOMPARE(window.activeFocusItem(), card);
+    }
+
+    // A still picture's study view: its zoom keys work, the frame keys and digits do
+    // nothing, and it saves under the picture's own name.
+    void aStillPicturesStudyView()
+    {
+        QTemporaryDir dir;
+        SaveFolderMemory folders;
+        folders.remember(dir.path());
+        SaveFolderMemory::setInstance(&folders);
+        const auto restore = qScopeGuard([] { SaveFolderMemory::setInstance(nullptr); });
+        const QString source = dir.filePath(QStringLiteral("source.png"));
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(source));
+
+        QQuickWindow window;
+        QQuickItem *root = show(&window, "import QtQuick\nItem { width: 600; height: 400 }");
+        QVERIFY(root);
+        window.resize(600, 400);
+        QQmlComponent component(m_engine);
+        component.setData("import Tesserine.GifPlayer\nStudyView { assetPath: \"t/still.png\" }",
+                          QUrl(QStringLiteral("qrc:/test/Still.qml")));
+        QObject *view = component.createWithInitialProperties(
+            {{QStringLiteral("stillUrl"), QUrl::fromLocalFile(source)}});
+        QVERIFY2(view, qPrintable(component.errorString()));
+        view->setParent(root);
+        view->setProperty("parent", QVariant::fromValue(window.contentItem()));
+        QMetaObject::invokeMethod(view, "open");
+        QTRY_VERIFY(view->property("opened").toBool());
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        QQuickItem *zoom = findItem(window.contentItem(), QStringLiteral("zoomPercent"));
+        QVERIFY(zoom);
+        QTest::keyClick(&window, Qt::Key_Z);
+        QCOMPARE(zoom->property("text").toString(), QStringLiteral("100%"));
+        QTest::keyClick(&window, Qt::Key_1); // no frames to type
+        QCOMPARE(zoom->property("text").toString(), QStringLiteral("100%"));
+        QCOMPARE(findItem(window.contentItem(), QStringLiteral("frameReadout"))->isVisible(),
+                 false);
+
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("saveNameField"));
+        QTest::keyClick(&window, Qt::Key_Return);
+        const QString saved = dir.filePath(QStringLiteral("still.png"));
+        QTRY_VERIFY(QFileInfo::exists(saved));
+        QCOMPARE(QImage(saved).convertToFormat(QImage::Format_RGB32), picture);
+        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!view->property("visible").toBool());
+        delete view;
     }
 };
 
