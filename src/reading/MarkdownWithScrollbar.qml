@@ -17,7 +17,8 @@ Control {
     MarkdownWithScrollbarState {
         id: viewState
         markdownText: root.markdownText
-        themeFont: TextZoom.scaled(root.font)
+        themeFont: root.font
+        textScale: TextZoom.percent / 100
         textColor: root.Material.foreground
         darkTheme: root.Material.theme === Material.Dark
         windowSize: Qt.size(root.Window.width, root.Window.height)
@@ -61,6 +62,11 @@ Control {
             readonly property real documentWidth: Math.max(0, Math.min(viewState.naturalWidth,
                                                                        width - 20))
             readonly property real documentX: Math.max(10, (width - documentWidth) / 2)
+            // Text keeps to a comfortable measure inside that column, centred; pictures and
+            // GIF cards are as wide as they are, up to the frame.
+            readonly property real textWidth: Math.min(documentWidth, viewState.textMeasure)
+            readonly property real textX: Math.max(10, (width - textWidth) / 2)
+            readonly property real pictureRoom: Math.max(0, width - 20)
 
             // A margin of 10 above and below the document, scrolled with it.
             topMargin: 10
@@ -174,10 +180,12 @@ Control {
                 onTriggered: frame.restoreAnchor()
             }
 
-            onDocumentWidthChanged: {
+            function reflow() {
                 reflowPending = true
                 restoreAfterLayout.restart()
             }
+            onTextWidthChanged: reflow()
+            onPictureRoomChanged: reflow()
             onContentHeightChanged: restoreAfterLayout.restart()
             onOriginYChanged: restoreAfterLayout.restart()
             onContentYChanged: {
@@ -203,8 +211,8 @@ Control {
                         TextEdit {
                             id: edit
                             objectName: "markdownText"
-                            x: frame.documentX
-                            width: frame.documentWidth
+                            x: frame.textX
+                            width: frame.textWidth
                             readOnly: true
                             selectByMouse: true
                             persistentSelection: false
@@ -236,9 +244,9 @@ Control {
                         Image {
                             id: picture
                             source: Assets.url(picturePiece.path)
-                            x: frame.documentX + Math.max(1, (frame.documentWidth - width) / 2)
+                            x: Math.max(11, (frame.width - width) / 2)
                             y: 1
-                            width: Math.min(implicitWidth, Math.max(0, frame.documentWidth - 2))
+                            width: Math.min(implicitWidth, Math.max(0, frame.pictureRoom - 2))
                             // Until the column has a width, a picture keeps its own height,
                             // so that the list does not build hundreds of empty pieces.
                             height: implicitWidth <= 0 ? 0
@@ -277,8 +285,8 @@ Control {
                         GifCard {
                             id: card
                             assetPath: gifPiece.path
-                            x: frame.documentX + Math.max(0, (frame.documentWidth - width) / 2)
-                            width: Math.min(implicitWidth, frame.documentWidth)
+                            x: Math.max(10, (frame.width - width) / 2)
+                            width: Math.min(implicitWidth, frame.pictureRoom)
                             onImplicitWidthChanged: viewState.noteGifCardWidth(implicitWidth)
                             Component.onCompleted: viewState.noteGifCardWidth(implicitWidth)
                             // A card focused by Tab is brought into view as the wheel scrolls.
@@ -297,9 +305,9 @@ Control {
                         width: frame.width
                         implicitHeight: 17
                         Rectangle {
-                            x: frame.documentX
+                            x: frame.textX
                             y: 8
-                            width: frame.documentWidth
+                            width: frame.textWidth
                             height: 1
                             color: root.Material.dividerColor
                         }

@@ -14,6 +14,27 @@ MarkdownTextStyle sized(MarkdownTextStyle style, qreal size, qreal lineHeight,
     return style;
 }
 
+void scale(MarkdownTextStyle &style, qreal factor)
+{
+    style.fontSize *= factor;
+}
+
+// Spacing grows with the text, so that a zoomed page reads as the same page, larger.
+void scale(MarkdownStyleSheet &sheet, qreal factor)
+{
+    for (MarkdownTextStyle &heading : sheet.headings)
+        scale(heading, factor);
+    for (MarkdownTextStyle *style : {&sheet.paragraph, &sheet.link, &sheet.code, &sheet.blockquote,
+                                     &sheet.checkbox, &sheet.listBullet})
+        scale(*style, factor);
+    sheet.listIndent *= factor;
+    sheet.blockSpacing *= factor;
+    sheet.blockPadding *= factor;
+    sheet.tableCellPadding *= factor;
+}
+
+constexpr qreal measureInEms = 40;
+
 } // namespace
 
 MarkdownStyleSheet defaultMarkdownStyleSheet(const MarkdownTheme &theme)
@@ -59,5 +80,12 @@ MarkdownStyleSheet createMarkdownStyleSheet(const MarkdownTheme &theme)
     sheet.checkbox = sized(sheet.checkbox, bodySize, 1.4, sheet.checkbox.weight);
     sheet.listBullet = sized(sheet.listBullet, bodySize, 1.4, sheet.listBullet.weight);
     sheet.listIndent = 2 * 24;
+    if (theme.textScale > 0 && theme.textScale != 1)
+        scale(sheet, theme.textScale);
     return sheet;
+}
+
+qreal textMeasureOf(const MarkdownStyleSheet &sheet)
+{
+    return measureInEms * sheet.paragraph.fontSize;
 }

@@ -48,6 +48,8 @@ struct MarkdownTheme {
     // Material Blue 800, the theme's brand colour (Theme.brand): 5.5 : 1 on the page.
     QColor linkColor = QColor(0xFF1565C0);
     bool dark = false;
+    // The reader's text zoom: every size and spacing of the typography times this.
+    qreal textScale = 1.0;
 
     friend bool operator==(const MarkdownTheme &, const MarkdownTheme &) = default;
 };
@@ -57,5 +59,9 @@ MarkdownStyleSheet defaultMarkdownStyleSheet(const MarkdownTheme &theme);
 
 // The reader's typography: the theme's defaults with the sizes, weights and line heights of
 // headings, paragraphs, links, code, block quotes, check boxes, bullets and the list indent
-// replaced.
+// replaced, all of it scaled by the theme's text zoom.
 MarkdownStyleSheet createMarkdownStyleSheet(const MarkdownTheme &theme);
+
+// The widest a column of body text is set: lines of about forty characters of Chinese, the
+// length read without losing one's place, whatever the window's width.
+qreal textMeasureOf(const MarkdownStyleSheet &sheet);

@@ -47,6 +47,15 @@ void MarkdownWithScrollbarState::setThemeFont(const QFont &font)
     update();
 }
 
+void MarkdownWithScrollbarState::setTextScale(qreal scale)
+{
+    if (!(scale > 0) || qFuzzyCompare(scale, m_theme.textScale))
+        return;
+    m_theme.textScale = scale;
+    Q_EMIT themeChanged();
+    update();
+}
+
 void MarkdownWithScrollbarState::setTextColor(const QColor &color)
 {
     if (color == m_theme.textColor)
@@ -125,7 +134,10 @@ void MarkdownWithScrollbarState::update()
         sheet.logicalDpi = screen->logicalDotsPerInchY();
     if (m_parsed && sheet == m_styleSheet)
         return;
+    const qreal measureBefore = textMeasure();
     m_styleSheet = std::move(sheet);
+    if (textMeasure() != measureBefore)
+        Q_EMIT textMeasureChanged();
     m_parsed = true;
     const MarkdownBuildContext context{m_windowSize.width(), AssetBundle::instance()->root()};
     m_build.setFuture(startMarkdownBuild(m_markdownText, m_styleSheet, context));
@@ -136,18 +148,26 @@ void MarkdownWithScrollbarState::apply(MarkdownBuild &build)
     const bool wasLoading = loading();
     // Text pieces are copied into the view when it builds them; pieces equal in kind and
     // path, from the same text and typography, need no new view.
-    const bool sameSource =
-        m_applied && build.markdown == m_renderedText && build.sheet == m_renderedSheet;
+    const bool sameText = m_applied && build.markdown == m_renderedText;
+    const bool sameSource = sameText && build.sheet == m_renderedSheet;
+    // Another typography of the same text keeps the views, GIF cards and reading position
+    // included: only the text items are filled again.
+    const bool restyle = sameText && !sameSource && build.pieces == m_pieces.pieces();
+    const bool keepViews = sameSource || restyle;
     for (const QString &line : std::as_const(build.logLines))
         log_debug(line);
-    if (!sameSource)
+    if (!keepViews) {
         m_fillQueue.clear(); // the text items waiting are for the pieces going
+        m_shown.clear();
+    }
     disposeGradually(std::exchange(m_rendering, std::move(build.rendering)));
     m_renderedText = build.markdown;
     m_renderedSheet = build.sheet;
     m_applied = true;
-    m_pieces.setPieces(build.pieces, !sameSource);
-    setWidths(build.naturalWidth, sameSource ? m_gifCardWidth : 0);
+    m_pieces.setPieces(build.pieces, !keepViews);
+    setWidths(build.naturalWidth, keepViews ? m_gifCardWidth : 0);
+    if (restyle)
+        refillShown();
     if (loading() != wasLoading)
         Q_EMIT loadingChanged();
     qCDebug(readingLog, "document shown, pieces: %lld", qlonglong(build.pieces.size()));
@@ -173,6 +193,9 @@ void MarkdownWithScrollbarState::fillText(int index, QQuickTextDocument *target)
 {
     if (!target || index < 0 || size_t(index) >= m_rendering.pieces.size())
         return;
+    m_shown.insert(index, target);
+    if (m_shown.size() > m_forgetAt)
+        forgetGoneTextItems(); // a long read leaves a trail of pieces scrolled away
     const qreal placeholderHeight = m_rendering.pieces[size_t(index)].placeholderHeight;
     QTextDocument *document = target->textDocument();
     if (placeholderHeight <= 0 || !document) {
@@ -188,6 +211,20 @@ void MarkdownWithScrollbarState::fillText(int index, QQuickTextDocument *target)
     cursor.setBlockFormat(blank);
     cursor.insertText(QStringLiteral(" "));
     m_fillQueue.add(index, target);
+}
+
+void MarkdownWithScrollbarState::refillShown()
+{
+    forgetGoneTextItems();
+    const QHash<int, QPointer<QQuickTextDocument>> shown = m_shown;
+    for (auto item = shown.begin(); item != shown.end(); ++item)
+        fillText(item.key(), item.value());
+}
+
+void MarkdownWithScrollbarState::forgetGoneTextItems()
+{
+    m_shown.removeIf([](const auto &item) { return item.value().isNull(); });
+    m_forgetAt = qMax(qsizetype(256), 2 * m_shown.size());
 }
 
 // Only now is the piece's document made, on this thread: a document is shown a few pieces at

@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QFont>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickTextDocument>
 #include <QSizeF>
@@ -34,6 +36,10 @@ class MarkdownWithScrollbarState : public QObject, public QQmlParserStatus
         QString markdownText READ markdownText WRITE setMarkdownText NOTIFY markdownTextChanged)
     /// The theme's font; the typography takes its family.
     Q_PROPERTY(QFont themeFont READ themeFont WRITE setThemeFont NOTIFY themeChanged)
+    /// The reader's text zoom, 1 for the documents' own typography.
+    Q_PROPERTY(qreal textScale READ textScale WRITE setTextScale NOTIFY themeChanged)
+    /// The widest the column of text is set, in logical pixels; it grows with the zoom.
+    Q_PROPERTY(qreal textMeasure READ textMeasure NOTIFY textMeasureChanged)
     /// The theme's text colour.
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor NOTIFY themeChanged)
     /// Whether the theme is dark (box and rule colours follow it).
@@ -62,6 +68,9 @@ public:
     void setMarkdownText(const QString &text);
     QFont themeFont() const { return m_theme.font; }
     void setThemeFont(const QFont &font);
+    qreal textScale() const { return m_theme.textScale; }
+    void setTextScale(qreal scale);
+    qreal textMeasure() const { return textMeasureOf(m_styleSheet); }
     QColor textColor() const { return m_theme.textColor; }
     void setTextColor(const QColor &color);
     bool darkTheme() const { return m_theme.dark; }
@@ -98,6 +107,7 @@ Q_SIGNALS:
     void windowMetricsChanged();
     void loadingChanged();
     void naturalWidthChanged();
+    void textMeasureChanged();
     // A build was applied: its log lines are written and the pieces are its pieces.
     void built();
 
@@ -107,6 +117,8 @@ private:
     void apply(MarkdownBuild &build);
     void setWidths(qreal builtWidth, qreal gifCardWidth);
     void copyText(int index, QQuickTextDocument *target) const;
+    void refillShown();
+    void forgetGoneTextItems();
 
     QString m_markdownText;
     MarkdownTheme m_theme;
@@ -115,6 +127,9 @@ private:
     MarkdownPieceModel m_pieces;
     LinkRouter m_links;
     MarkdownFillQueue m_fillQueue;
+    // The text items filled so far, by piece; those gone are dropped at the next refill.
+    QHash<int, QPointer<QQuickTextDocument>> m_shown;
+    qsizetype m_forgetAt = 256;
     QString m_renderedText; // the text of m_rendering
     MarkdownStyleSheet m_renderedSheet;
     QFutureWatcher<std::shared_ptr<MarkdownBuild>> m_build;

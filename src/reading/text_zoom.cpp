@@ -1,18 +1,7 @@
 #include "text_zoom.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
-
-QFont TextZoom::scaled(const QFont &font) const
-{
-    QFont result = font;
-    if (font.pixelSize() > 0)
-        result.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * m_percent / 100.0))));
-    else if (font.pointSizeF() > 0)
-        result.setPointSizeF(font.pointSizeF() * m_percent / 100.0);
-    return result;
-}
 
 void TextZoom::zoomIn()
 {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QFont>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 // The document text's zoom, set by the keyboard for the rest of the run: steps from 70 %
-// to 200 %, 100 % being the documents' own typography.
+// to 200 %, 100 % being the documents' own typography. Every document view, open or opened
+// later, sets its typography at this zoom.
 class TextZoom : public QObject
 {
     Q_OBJECT
@@ -21,9 +21,6 @@ public:
     using QObject::QObject;
 
     int percent() const { return m_percent; }
-
-    // `font` at the zoom: its pixel or point size scaled, everything else kept.
-    Q_INVOKABLE QFont scaled(const QFont &font) const;
 
 public Q_SLOTS:
     // The next step up or down; nothing past 200 % or below 70 %.

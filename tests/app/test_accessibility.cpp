@@ -82,7 +82,16 @@ class TestAccessibility : public QObject
         QTRY_VERIFY(!stack->property("busy").toBool());
         QTRY_VERIFY(
             !findItemsOfClass(m_window->contentItem(), "QQuickItem", "currentFrameBox").isEmpty());
-        QTRY_VERIFY(accessibility::find(elements(), QAccessible::Slider, QStringLiteral("帧范围")));
+        // The text keeps to a reading measure, so the first card that plays lies a screen down.
+        QQuickItem *frame = findItem(m_window->contentItem(), QStringLiteral("documentFrame"));
+        QVERIFY(frame);
+        // Until the document has settled, the view may go back to where it was.
+        const auto cardInView = [&] {
+            if (frame->property("contentY").toReal() < frame->height() / 2)
+                frame->setProperty("contentY", frame->height());
+            return accessibility::find(elements(), QAccessible::Slider, QStringLiteral("帧范围"));
+        };
+        QTRY_VERIFY(cardInView());
     }
 
     QQuickItem *titleBarLabel(const QString &text) const

@@ -127,11 +127,6 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             zoom.zoomOut();
         QCOMPARE(zoom.percent(), 70);
-        QFont font;
-        font.setPixelSize(20);
-        QCOMPARE(zoom.scaled(font).pixelSize(), 14);
-        zoom.reset();
-        QCOMPARE(zoom.scaled(font).pixelSize(), 20);
     }
 };
 

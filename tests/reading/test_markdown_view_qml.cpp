@@ -1,10 +1,12 @@
 #include "asset_bundle.h"
 #include "markdown_with_scrollbar_state.h"
+#include "text_zoom.h"
 
 #include "item_search.h"
 #include "qml_errors.h"
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickTextDocument>
@@ -32,6 +34,40 @@ QStringList builtTexts(QQuickWindow *window)
     for (QQuickItem *edit : findItemsOfClass(window->contentItem(), "QQuickTextEdit", {}, false))
         texts << plainText(edit);
     return texts;
+}
+
+// The text pieces the view shows, in scene order.
+QList<QQuickItem *> shownTexts(QQuickWindow *window)
+{
+    return findItemsOfClass(window->contentItem(), "QQuickTextEdit");
+}
+
+// The zoom every document view of the engine follows, as the window's shortcuts set it.
+TextZoom *textZoomOf(QQmlEngine &engine)
+{
+    const int type = qmlTypeId("Tesserine", 1, 0, "TextZoom");
+    return engine.singletonInstance<TextZoom *>(type);
+}
+
+// The piece at the top of the document's view, and the character of it there (-1 for a
+// piece without text).
+std::pair<int, int> readingPosition(QQuickItem *frame)
+{
+    const qreal top = frame->property("contentY").toReal();
+    int index = -1;
+    QMetaObject::invokeMethod(frame, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 1),
+                              Q_ARG(qreal, top));
+    QQuickItem *piece = nullptr;
+    QMetaObject::invokeMethod(frame, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, piece),
+                              Q_ARG(int, index));
+    if (!piece || piece->childItems().isEmpty() ||
+        !piece->childItems().constFirst()->inherits("QQuickTextEdit"))
+        return {index, -1};
+    int character = -1;
+    QMetaObject::invokeMethod(piece->childItems().constFirst(), "positionAt",
+                              Q_RETURN_ARG(int, character), Q_ARG(qreal, 0),
+                              Q_ARG(qreal, top - piece->y()));
+    return {index, character};
 }
 
 qsizetype builtPictures(QQuickWindow *window)
@@ -90,6 +126,11 @@ private Q_SLOTS:
     void piecesAreBuiltOnlyNearTheView();
     void fourThousandPicturesMakeFewViews();
     void columnIsAsWideAsTheWidestLine();
+    void textZoomScalesTheTextShown_data();
+    void textZoomScalesTheTextShown();
+    void textZoomKeepsTheReadingPosition();
+    void longLinesKeepToTheMeasure_data();
+    void longLinesKeepToTheMeasure();
 };
 
 void TestMarkdownViewQml::buildsTheDocument()
@@ -264,6 +305,163 @@ void TestMarkdownViewQml::columnIsAsWideAsTheWidestLine()
     QCOMPARE(text->width(), width);
     QCOMPARE(text->implicitWidth(), width); // what the text engine asks for unwrapped
     QCOMPARE(text->mapToItem(frame, QPointF(0, 0)).x(), (frame->width() - width) / 2);
+}
+
+void TestMarkdownViewQml::textZoomScalesTheTextShown_data()
+{
+    QTest::addColumn<int>("steps"); // up when positive, down when negative
+    QTest::addColumn<qreal>("factor");
+    QTest::newRow("two steps up") << 2 << 1.25;
+    QTest::newRow("one step down") << -1 << 0.9;
+    QTest::newRow("to the largest") << 9 << 2.0;
+}
+
+// Zoom is read off the text as laid out: a one-line paragraph's height (its line and the
+// space after it) and its unwrapped width grow by the zoom's factor on the page that is
+// open, and a page opened afterwards starts at that zoom.
+void TestMarkdownViewQml::textZoomScalesTheTextShown()
+{
+    QFETCH(int, steps);
+    QFETCH(qreal, factor);
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = showView(engine, QStringLiteral("A short line of text."), {1280, 600});
+    QVERIFY(window);
+    QTRY_COMPARE(shownTexts(window).size(), 1);
+    QPointer<QQuickItem> text = shownTexts(window).constFirst();
+    const QSizeF before(text->implicitWidth(), text->implicitHeight());
+    QVERIFY(before.width() > 0 && before.height() > 0);
+
+    TextZoom *zoom = textZoomOf(engine);
+    QVERIFY(zoom);
+    for (int step = 0; step < qAbs(steps); ++step)
+        steps > 0 ? zoom->zoomIn() : zoom->zoomOut();
+    QCOMPARE(zoom->percent(), qRound(100 * factor));
+    QTRY_VERIFY(text && qAbs(text->implicitHeight() / before.height() - factor) < 0.02);
+    QVERIFY2(qAbs(text->implicitWidth() / before.width() - factor) < 0.03,
+             qPrintable(QString::number(text->implicitWidth() / before.width())));
+    QCOMPARE(shownTexts(window).constFirst(), text); // the same item, reflowed
+
+    engine.setInitialProperties({});
+    engine.loadData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Tesserine
+        ApplicationWindow {
+            width: 1280; height: 600; visible: true
+            MarkdownWithScrollbar { anchors.fill: parent; markdownText: "A short line of text." }
+        })");
+    QCOMPARE(engine.rootObjects().size(), 2);
+    auto *later = qobject_cast<QQuickWindow *>(engine.rootObjects().constLast());
+    QTRY_COMPARE(shownTexts(later).size(), 1);
+    QQuickItem *laterText = shownTexts(later).constFirst();
+    QTRY_VERIFY(laterText->implicitHeight() > 0);
+    QVERIFY(qAbs(laterText->implicitHeight() / before.height() - factor) < 0.02);
+
+    zoom->reset(); // the way back
+    QTRY_COMPARE(text->implicitHeight(), before.height());
+}
+
+// A zoom step reflows every piece; the reader stays at the piece and the line they were
+// reading, and the GIF cards and pictures stay the items they were.
+void TestMarkdownViewQml::textZoomKeepsTheReadingPosition()
+{
+    QString markdown;
+    for (int section = 0; section < 16; ++section)
+        markdown += QStringLiteral("Section %1 has words enough to fill a few lines of the "
+                                   "column, so that a zoom step moves what follows it. ")
+                        .arg(section)
+                        .repeated(4) +
+                    QStringLiteral("\n\n---\n\n");
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = showView(engine, markdown, {800, 600});
+    QVERIFY(window);
+    auto *state = window->findChild<MarkdownWithScrollbarState *>();
+    QVERIFY(state);
+    QTRY_COMPARE(state->pieces()->rowCount(), 32); // a paragraph and a rule per section
+    QQuickItem *frame = nullptr;
+    QTRY_VERIFY((frame = findItem(window->contentItem(), QStringLiteral("documentFrame"))));
+    // The view settles once the pieces in and near it are laid out.
+    std::pair<int, int> before{-2, -2};
+    const auto settled = [&] {
+        const std::pair<int, int> now = readingPosition(frame);
+        return std::exchange(before, now) == now;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), 20'000);
+    // Two lines into the fourth paragraph, which the view has built with those before it.
+    const int textPiece = 6; // paragraphs are the even pieces
+    QQuickItem *piece = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(frame, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, piece),
+                                      Q_ARG(int, textPiece)));
+    QVERIFY(piece);
+    frame->setProperty("contentY", piece->y() + 70);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), 20'000);
+    QCOMPARE(before.first, textPiece);
+    QVERIFY(before.second > 0);
+
+    const auto firstTextHeight = [window] {
+        return shownTexts(window).constFirst()->implicitHeight();
+    };
+    const qreal pieceHeight = firstTextHeight();
+    textZoomOf(engine)->zoomIn();
+    textZoomOf(engine)->zoomIn();
+    QTRY_VERIFY_WITH_TIMEOUT(firstTextHeight() > pieceHeight * 1.1, 20'000);
+    // The character at the top is in the line it was in, which is longer or shorter now.
+    const std::pair<int, int> reading = before;
+    const auto sameLine = [&reading](std::pair<int, int> now) {
+        return now.first == reading.first && qAbs(now.second - reading.second) < 80;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), 20'000);
+    QVERIFY2(sameLine(before),
+             qPrintable(QStringLiteral("%1:%2").arg(before.first).arg(before.second)));
+    textZoomOf(engine)->reset();
+    QTRY_COMPARE_WITH_TIMEOUT(firstTextHeight(), pieceHeight, 20'000);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), 20'000);
+    QVERIFY2(sameLine(before),
+             qPrintable(QStringLiteral("%1:%2").arg(before.first).arg(before.second)));
+}
+
+void TestMarkdownViewQml::longLinesKeepToTheMeasure_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("zoomSteps"); // up when positive, down when negative
+    QTest::addColumn<qreal>("textWidth");
+    QTest::addColumn<qreal>("pictureWidth");
+    QTest::newRow("wide window") << QSize(1920, 600) << 0 << 40 * 18.0 << 640.0;
+    QTest::newRow("wide window, zoomed in") << QSize(1920, 600) << 2 << 40 * 18.0 * 1.25 << 640.0;
+    QTest::newRow("zoomed out, the picture wider than the text")
+        << QSize(1920, 600) << -3 << 40 * 18.0 * 0.7 << 640.0;
+    QTest::newRow("narrow window") << QSize(500, 600) << 0 << 480.0 << 478.0;
+}
+
+// However wide the window, a paragraph's lines are about forty characters of body text long
+// and centred; a picture is as wide as it is, beyond the text's column if need be, up to the
+// frame.
+void TestMarkdownViewQml::longLinesKeepToTheMeasure()
+{
+    QFETCH(QSize, window);
+    QFETCH(int, zoomSteps);
+    QFETCH(qreal, textWidth);
+    QFETCH(qreal, pictureWidth);
+    const QString cover = QStringLiteral("assets/tutorials/06-sphere-light/cover.jpg"); // 640 × 360
+    QQmlApplicationEngine engine;
+    QQuickWindow *view = showView(engine,
+                                  QStringLiteral("中文的段落，").repeated(60) +
+                                      QStringLiteral("\n\n![](%1)").arg(cover),
+                                  window);
+    QVERIFY(view);
+    for (int step = 0; step < qAbs(zoomSteps); ++step)
+        zoomSteps > 0 ? textZoomOf(engine)->zoomIn() : textZoomOf(engine)->zoomOut();
+    QQuickItem *frame = nullptr;
+    QTRY_VERIFY((frame = findItem(view->contentItem(), QStringLiteral("documentFrame"))));
+    QTRY_COMPARE(shownTexts(view).size(), 1);
+    QQuickItem *text = shownTexts(view).constFirst();
+    QTRY_COMPARE(text->width(), textWidth);
+    QCOMPARE(text->mapToItem(frame, QPointF(0, 0)).x(), (frame->width() - textWidth) / 2);
+    QList<QQuickItem *> pictures;
+    QTRY_COMPARE((pictures = findItemsOfClass(view->contentItem(), "QQuickImage")).size(), 1);
+    QQuickItem *picture = pictures.constFirst();
+    QTRY_COMPARE(picture->width(), pictureWidth);
+    QCOMPARE(picture->mapToItem(frame, QPointF(0, 0)).x(), (frame->width() - pictureWidth) / 2);
 }
 
 QTEST_MAIN(TestMarkdownViewQml)

@@ -247,10 +247,16 @@ private Q_SLOTS:
         QTRY_VERIFY((frame = findItem(window->contentItem(), QStringLiteral("documentFrame"))));
         QTRY_VERIFY(frame->property("contentHeight").toReal() > 3 * frame->height());
 
-        const auto topText = [&] {
-            // The text piece under the top edge of the view, and the character there.
-            const QPointF top = frame->mapToScene(QPointF(40, 12));
+        // The line of text under the top edge of the view: its text item and where in the
+        // item's text the line starts and ends.
+        struct Line {
             QQuickItem *edit = nullptr;
+            int start = -1;
+            int end = -1;
+        };
+        const auto topLine = [&] {
+            const QPointF top =
+                frame->mapToScene(QPointF(frame->property("textX").toReal() + 1, 12));
             const auto under = findItems(
                 frame,
                 [&](QQuickItem *item) {
@@ -258,28 +264,30 @@ private Q_SLOTS:
                            item->contains(item->mapFromScene(top));
                 },
                 false);
-            if (!under.isEmpty())
-                edit = under.constLast();
-            if (!edit)
-                return QString();
-            const QPointF local = edit->mapFromScene(top);
-            int position = -1;
-            QMetaObject::invokeMethod(edit, "positionAt", Q_RETURN_ARG(int, position),
-                                      Q_ARG(qreal, local.x()), Q_ARG(qreal, local.y()));
-            const QTextDocument *document =
-                edit->property("textDocument").value<QQuickTextDocument *>()->textDocument();
-            QString text;
-            for (int i = position; i < position + 8; ++i)
-                text += document->characterAt(i);
-            return text;
+            Line line;
+            if (under.isEmpty())
+                return line;
+            line.edit = under.constLast();
+            const QPointF local = line.edit->mapFromScene(top);
+            QMetaObject::invokeMethod(line.edit, "positionAt", Q_RETURN_ARG(int, line.start),
+                                      Q_ARG(qreal, 0), Q_ARG(qreal, local.y()));
+            QMetaObject::invokeMethod(line.edit, "positionAt", Q_RETURN_ARG(int, line.end),
+                                      Q_ARG(qreal, line.edit->width()), Q_ARG(qreal, local.y()));
+            return line;
         };
         QCoreApplication::processEvents(); // the first layout has settled
         frame->setProperty("contentY", frame->property("contentHeight").toReal() / 2);
-        const QString before = topText();
-        QVERIFY(!before.isEmpty());
+        const Line before = topLine();
+        QVERIFY(before.edit);
+        QVERIFY(before.start > 0);
         window->resize(640, 400);
         QTRY_COMPARE(frame->width(), 640.0);
-        QTRY_COMPARE(topText(), before);
+        // The line that was at the top wrapped anew; its first character is in the top line.
+        const auto stillRead = [&] {
+            const Line now = topLine();
+            return now.edit == before.edit && now.start <= before.start && before.start <= now.end;
+        };
+        QTRY_VERIFY(stillRead());
     }
 
     void wheelOverTheOpenDrawerScrollsItsList()
