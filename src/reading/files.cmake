@@ -5,6 +5,7 @@ set(READING_SOURCES
   reading/markdown_picture.h reading/markdown_picture.cpp
   reading/cmark_document.h reading/cmark_document.cpp
   reading/markdown_formats.h reading/markdown_formats.cpp
+  reading/cjk_punctuation.h reading/cjk_punctuation.cpp
   reading/markdown_container_stack.h reading/markdown_container_stack.cpp
   reading/markdown_run_script.h reading/markdown_run_script.cpp
   reading/markdown_table_columns.h reading/markdown_table_columns.cpp

@@ -1,6 +1,7 @@
 #include "markdown_renderer.h"
 
 #include "background_work.h"
+#include "cjk_punctuation.h"
 #include "cmark_document.h"
 #include "link_text.h"
 #include "logservice.h"
@@ -28,6 +29,38 @@ QString literalOf(cmark_node *node)
 bool hasType(cmark_node *node, const char *typeName)
 {
     return qstrcmp(cmark_node_get_type_string(node), typeName) == 0;
+}
+
+bool isBlock(cmark_node *node)
+{
+    return (cmark_node_get_type(node) & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK;
+}
+
+// The side that the text after `node` in its paragraph shows: the first letter of the next
+// few nodes with text. A few, because a mark's side is found by its nearest letter, and a
+// hostile paragraph of nodes without letters must not make each look at all the rest.
+CjkPunctuation::Side sideAfter(cmark_node *node)
+{
+    constexpr int nodesLookedAt = 8;
+    cmark_node *at = node;
+    for (int looked = 0; looked < nodesLookedAt; ++looked) {
+        cmark_node *next = cmark_node_next(at);
+        while (!next) {
+            at = cmark_node_parent(at);
+            if (!at || isBlock(at))
+                return CjkPunctuation::Side::None;
+            next = cmark_node_next(at);
+        }
+        at = next;
+        while (cmark_node_first_child(at))
+            at = cmark_node_first_child(at);
+        if (const char *literal = cmark_node_get_literal(at)) {
+            const CjkPunctuation::Side side = CjkPunctuation::firstSide(QString::fromUtf8(literal));
+            if (side != CjkPunctuation::Side::None)
+                return side;
+        }
+    }
+    return CjkPunctuation::Side::None;
 }
 
 // Reads the document's nodes in order and hands blocks to the block writer, while it keeps
@@ -63,7 +96,10 @@ private:
     void emitDeferredPictures();
 
     void ensureLeafBlock();
-    void insertText(const QString &text);
+    void insertText(const QString &text, cmark_node *node = nullptr);
+    // Writes text in `format`, the punctuation it shares with Chinese set in the CJK face
+    // where it stands in Chinese text.
+    void writeText(const QString &text, const QTextCharFormat &format, cmark_node *node);
     void pushFormat(void (*change)(QTextCharFormat &));
     void popFormat();
 
@@ -80,6 +116,8 @@ private:
     bool m_leafPending = false;
     QTextBlockFormat m_leafBlockFormat;
     std::vector<QTextCharFormat> m_formats;
+    // What the text so far in the paragraph or cell ends with, for the punctuation after it.
+    CjkPunctuation::Side m_side = CjkPunctuation::Side::None;
 
     int m_linkDepth = 0;
     int m_imageDepth = 0;
@@ -150,7 +188,7 @@ void Renderer::enter(cmark_node *node)
         break;
     case CMARK_NODE_TEXT:
     case CMARK_NODE_HTML_INLINE:
-        insertText(literalOf(node));
+        insertText(literalOf(node), node);
         break;
     case CMARK_NODE_CODE:
         addCodeSpan(node);
@@ -265,6 +303,7 @@ void Renderer::enterLeaf(cmark_node *node)
             : m_blocks.paragraphStyle();
     m_leafBlockFormat = blockFormatOf(style, m_blocks.paragraphSpacing());
     m_formats.assign(1, m_blocks.formats().charFormat(style));
+    m_side = CjkPunctuation::Side::None;
     m_inLeaf = true;
     m_leafPending = true;
 }
@@ -294,6 +333,7 @@ void Renderer::enterCell()
 {
     if (!m_blocks.inTable())
         return;
+    m_side = CjkPunctuation::Side::None;
     if (const std::optional<QTextCharFormat> format = m_blocks.enterCell()) {
         m_formats.assign(1, *format);
         m_leafPending = false;
@@ -315,7 +355,7 @@ void Renderer::addCodeSpan(cmark_node *node)
     code.merge(m_blocks.formats().charFormat(m_sheet.code));
     code.setBackground(m_sheet.codeBackground);
     m_formats.push_back(code);
-    insertText(literalOf(node));
+    insertText(literalOf(node), node);
     m_formats.pop_back();
 }
 
@@ -350,7 +390,7 @@ void Renderer::addLink(cmark_node *link)
     m_links.append(MarkdownLink{*text, href, title});
     if (!text->isEmpty()) {
         ensureLeafBlock();
-        m_blocks.insertText(*text, format);
+        writeText(*text, format, link);
     }
 }
 
@@ -377,12 +417,32 @@ void Renderer::ensureLeafBlock()
     m_blocks.startBlock(m_leafBlockFormat, m_formats.front());
 }
 
-void Renderer::insertText(const QString &text)
+void Renderer::insertText(const QString &text, cmark_node *node)
 {
     if (text.isEmpty() || m_formats.empty())
         return;
     ensureLeafBlock();
-    m_blocks.insertText(text, m_formats.back());
+    writeText(text, m_formats.back(), node);
+}
+
+void Renderer::writeText(const QString &text, const QTextCharFormat &format, cmark_node *node)
+{
+    const CjkPunctuation::Side before = m_side;
+    m_side = CjkPunctuation::lastSide(text, before);
+    if (!CjkPunctuation::hasSharedMark(text)) {
+        m_blocks.insertText(text, format);
+        return;
+    }
+    const CjkPunctuation::Side after = node ? sideAfter(node) : CjkPunctuation::Side::None;
+    const QList<CjkPunctuation::Run> runs = CjkPunctuation::runs(text, before, after);
+    if (runs.size() == 1 && !runs.constFirst().cjk) {
+        m_blocks.insertText(text, format);
+        return;
+    }
+    QTextCharFormat cjk = format;
+    cjk.setFontFamilies(QStringList{m_sheet.cjkFontFamily} + format.fontFamilies().toStringList());
+    for (const CjkPunctuation::Run &run : runs)
+        m_blocks.insertText(text.mid(run.start, run.length), run.cjk ? cjk : format);
 }
 
 void Renderer::log(const QString &line) const

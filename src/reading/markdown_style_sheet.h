@@ -34,6 +34,9 @@ struct MarkdownStyleSheet {
     qreal blockSpacing = 8;
     qreal blockPadding = 8;
     qreal tableCellPadding = 8;
+    // The face of the punctuation that Chinese shares with Latin text, where it stands in
+    // Chinese text: full-width quotation marks, dashes and ellipses.
+    QString cjkFontFamily = QStringLiteral("Noto Sans CJK SC");
     // Rich text takes point sizes, and the text engine turns them back into pixels at the
     // screen's logical resolution: sizes are converted to points at that same resolution.
     qreal logicalDpi = 96;

@@ -4,9 +4,12 @@
 #include "markdown_with_scrollbar_state.h"
 
 #include <QAbstractItemModelTester>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextTable>
 
 namespace
@@ -57,6 +60,8 @@ private Q_SLOTS:
     void reparsesOnlyWhenTextOrTypographyChange();
     void hostileDocument_data();
     void hostileDocument();
+    void sharedPunctuationFollowsItsText_data();
+    void sharedPunctuationFollowsItsText();
 };
 
 void TestMarkdownView::styleSheet()
@@ -335,6 +340,54 @@ void TestMarkdownView::hostileDocument()
         std::any_of(rendering.pieces.begin(), rendering.pieces.end(),
                     [](const auto &piece) { return piece.breakAnywhere; });
     QCOMPARE(anyBreaksAnywhere, breakAnywhere);
+}
+
+void TestMarkdownView::sharedPunctuationFollowsItsText_data()
+{
+    QTest::addColumn<QString>("markdown");
+    // Per quotation mark, dash or ellipsis in order: 'c' drawn from the CJK face, 'l' not.
+    QTest::addColumn<QString>("faces");
+    QTest::newRow("quotes around Chinese") << QStringLiteral("点“上一帧”“下一帧”") << "cccc";
+    QTest::newRow("single quotes in a Chinese sentence") << QStringLiteral("按‘下一帧’键") << "cc";
+    QTest::newRow("quotes in English") << QStringLiteral("He said “hi” and ‘bye’.") << "llll";
+    QTest::newRow("English quoted in Chinese") << QStringLiteral("他说“hello”。") << "cc";
+    QTest::newRow("an apostrophe of English in Chinese")
+        << QStringLiteral("这是 it’s 的意思") << "l";
+    QTest::newRow("quotes around bold Chinese") << QStringLiteral("“**上一帧**”和“*下*”") << "cccc";
+    QTest::newRow("quotes around a link") << QStringLiteral("看“[下一帧](u)”") << "cc";
+    QTest::newRow("ellipsis and dash") << QStringLiteral("等一下……——好") << "cccc";
+    QTest::newRow("dash between English words") << QStringLiteral("light—shadow 明暗") << "l";
+}
+
+// Punctuation that Chinese shares with Latin text is drawn full-width from the CJK face
+// inside Chinese text and from the Latin face inside Latin text: read off the laid-out
+// glyphs, whatever the text's runs are.
+void TestMarkdownView::sharedPunctuationFollowsItsText()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, faces);
+    MarkdownTheme theme;
+    theme.font = QFont(QStringLiteral("Noto Sans"));
+    const MarkdownRendering rendering = renderMarkdown(markdown, createMarkdownStyleSheet(theme));
+    QCOMPARE(rendering.pieces.size(), size_t(1));
+    QTextDocument *document = rendering.pieces.front().text.get();
+    document->setTextWidth(2000);
+    document->documentLayout(); // lays the document out
+    const QString shared = QStringLiteral("“”‘’—…");
+    QString drawn;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        for (int i = 0; i < text.size(); ++i) {
+            if (!shared.contains(text.at(i)))
+                continue;
+            const QList<QGlyphRun> runs = block.layout()->glyphRuns(i, 1);
+            QVERIFY(!runs.isEmpty());
+            drawn += runs.constFirst().rawFont().familyName().contains(QLatin1String("CJK"))
+                         ? QLatin1Char('c')
+                         : QLatin1Char('l');
+        }
+    }
+    QCOMPARE(drawn, faces);
 }
 
 QTEST_MAIN(TestMarkdownView)
