@@ -18,6 +18,12 @@ constexpr int longestWrappedWord = 1000;
 // The most characters of one word a run holds: laying out a word wrapped anywhere still
 // costs more than its length, and the rest goes on in the next run.
 constexpr int wordCharactersPerRun = 4 * 1024;
+// A run of more runs of text than this (links, emphasis, code) is continued in a new run at
+// the next block, and a block of as many at its next blank: a text item lays out a block in
+// time that grows faster than its runs.
+constexpr int runsPerRun = 512;
+// Without a blank it is continued at the next run after four times as many.
+constexpr int runsPerRunUnbroken = 4 * runsPerRun;
 // A table of more cells than this is drawn in groups of rows of about this many cells,
 // each group a run of its own.
 constexpr int cellsPerTableGroup = 200;
@@ -54,6 +60,8 @@ void MarkdownRunBuilder::startRun()
     m_breakAnywhere = false;
     m_placeholderHeight = 0;
     m_wordLength = 0;
+    m_textRuns = 0;
+    m_blockRuns = 0;
     m_blockStep.reset();
     m_reopenPending = !m_openBoxes.empty();
 }
@@ -103,7 +111,8 @@ void MarkdownRunBuilder::finishRun()
 
 void MarkdownRunBuilder::splitIfLong()
 {
-    if (inTable() || (m_characters < runSplitCharacters && m_blocks < runSplitBlocks))
+    if (inTable() ||
+        (m_characters < runSplitCharacters && m_blocks < runSplitBlocks && m_textRuns < runsPerRun))
         return;
     finishRun();
     startRun();
@@ -151,6 +160,7 @@ void MarkdownRunBuilder::beginBlock(const QTextBlockFormat &blockFormat,
             blockFormat,
             charFormat});
     m_blockFresh = false;
+    m_blockRuns = 0;
     m_wordLength = 0;
 }
 
@@ -161,6 +171,11 @@ void MarkdownRunBuilder::insertText(const QString &text, const QTextCharFormat &
     if (inTable() && m_table->columnWidths)
         m_table->columnWidths->addText(text, format);
     const bool mayCut = !inTable() && m_blockStep;
+    // A cut between two runs of a block: after a blank when there is one, anywhere when the
+    // runs go on without one.
+    if (mayCut && !text.isEmpty() &&
+        (m_blockRuns >= runsPerRunUnbroken || (m_blockRuns >= runsPerRun && m_wordLength == 0)))
+        continueBlockInNewRun();
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool blank = breaksWord(text.at(i));
@@ -185,8 +200,11 @@ void MarkdownRunBuilder::insertText(const QString &text, const QTextCharFormat &
 
 void MarkdownRunBuilder::recordText(const QString &text, const QTextCharFormat &format)
 {
-    if (!text.isEmpty())
-        record({MarkdownRunScript::Kind::InsertText, text, {}, format});
+    if (text.isEmpty())
+        return;
+    record({MarkdownRunScript::Kind::InsertText, text, {}, format});
+    ++m_textRuns;
+    ++m_blockRuns;
 }
 
 // The block's part in this run keeps no space below it, the part in the next no space above

@@ -19,7 +19,8 @@ public:
     // Blocks after a box or a list, and boxes next to each other, are `blockSpacing` apart.
     explicit MarkdownRunBuilder(qreal blockSpacing);
 
-    // Ends the run here when it is long, in characters or in blocks, and no table is open in it.
+    // Ends the run here when it is long, in characters, blocks or runs of text, and no table
+    // is open in it. A single block that grows too long is continued in a new run inside it.
     void splitIfLong();
     // Ends the run with a picture or a rule after it.
     void addPiece(MarkdownPiece::Kind kind, const MarkdownPicture &picture = {});
@@ -87,6 +88,8 @@ private:
     bool m_breakAnywhere = false;  // the run holds a word too long to wrap at its ends
     qreal m_placeholderHeight = 0; // the run's table rows drawn in groups, as tall as expected
     int m_wordLength = 0;
+    int m_textRuns = 0;  // the runs of text recorded in this run
+    int m_blockRuns = 0; // of them, those of the block being filled
     // The block being filled, to continue it in the next run: its formats and its step.
     QTextBlockFormat m_blockFormat;
     QTextCharFormat m_blockCharFormat;

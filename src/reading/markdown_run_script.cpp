@@ -10,6 +10,11 @@ std::unique_ptr<QTextDocument> MarkdownRunScript::makeDocument() const
     document->setDocumentMargin(0);
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document.get());
+    // One edit for all the steps: the document takes each insertion outside an edit as a
+    // change of its own and itemizes the block anew, which made a paragraph of thousands of
+    // links cost the square of their number.
+    QTextCursor edit(document.get());
+    edit.beginEditBlock();
     QTextTable *table = nullptr;
     for (const Step &step : m_steps) {
         switch (step.kind) {
@@ -62,5 +67,6 @@ std::unique_ptr<QTextDocument> MarkdownRunScript::makeDocument() const
             break;
         }
     }
+    edit.endEditBlock();
     return document;
 }

@@ -162,6 +162,8 @@ private Q_SLOTS:
     void pieceLimitHoldsInsideOneBlock();
     void cutsKeepCharactersWhole_data();
     void cutsKeepCharactersWhole();
+    void paragraphOfManyRunsIsCut_data();
+    void paragraphOfManyRunsIsCut();
 };
 
 void TestHostileDocuments::opensAndScrollsToTheEnd_data()
@@ -448,6 +450,57 @@ void TestHostileDocuments::cutsKeepCharactersWhole()
         }
     }
     QCOMPARE(joined, markdown);
+}
+
+void TestHostileDocuments::paragraphOfManyRunsIsCut_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("text");   // the paragraph's text
+    QTest::addColumn<int>("mostRuns");   // of text per piece
+    QTest::addColumn<int>("fewestRuns"); // in every piece but the last
+    QString links, unbroken, text, unbrokenText;
+    for (int i = 0; i < 5000; ++i) {
+        links += QStringLiteral("[l%1](u) ").arg(i);
+        unbroken += QStringLiteral("[l%1](u)").arg(i);
+        text += QStringLiteral("l%1 ").arg(i);
+        unbrokenText += QStringLiteral("l%1").arg(i);
+    }
+    text.chop(1);
+    QTest::newRow("5 000 links") << links << text << 512 << 256;
+    // One word of 25 000 characters: cut by its length first.
+    QTest::newRow("5 000 links without a blank between them")
+        << unbroken << unbrokenText << 2048 << 0;
+    QTest::newRow("emphasis and code in turn")
+        << QStringLiteral("*a* `b` ").repeated(3000)
+        << QStringLiteral("a b ").repeated(3000).chopped(1) << 512 << 256;
+}
+
+// A paragraph of thousands of links or other inline runs is shown as pieces of a bounded
+// number of runs, cut after a blank where there is one: the text item lays out a block in
+// time that grows with the square of its runs. Nothing of the text is lost in the cuts.
+void TestHostileDocuments::paragraphOfManyRunsIsCut()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, text);
+    QFETCH(int, mostRuns);
+    QFETCH(int, fewestRuns);
+    const MarkdownBuild build =
+        buildMarkdown(markdown, createMarkdownStyleSheet({}), {1280, QString()});
+    QVERIFY(build.rendering.pieces.size() > 1);
+    QString joined;
+    for (const MarkdownPiece &piece : build.rendering.pieces) {
+        int runs = 0;
+        for (const MarkdownRunScript::Step &step : piece.script->steps()) {
+            if (step.kind != MarkdownRunScript::Kind::InsertText)
+                continue;
+            ++runs;
+            joined += step.text;
+        }
+        QVERIFY2(runs <= mostRuns, qPrintable(QString::number(runs)));
+        QVERIFY2(runs >= fewestRuns || &piece == &build.rendering.pieces.back(),
+                 qPrintable(QString::number(runs))); // no more cuts than needed
+    }
+    QCOMPARE(joined, text);
 }
 
 QTEST_MAIN(TestHostileDocuments)
