@@ -4,7 +4,8 @@ import QtQuick.Controls.Material.impl
 import Tesserine.Common
 
 // A title-bar button showing one Material icon, named by its tooltip `tip`. Its accessible
-// name is `name`, the tooltip unless set: never the icon font's private-use character.
+// name is `name`, the tooltip unless set: never the icon font's private-use character. A
+// button with a name and no tip shows no tooltip.
 ToolButton {
     id: button
     property string iconText: ""

@@ -31,6 +31,12 @@ ApplicationWindow {
         shortcutsDialog.open()
     }
 
+    // A dialog closed: the keys go back to the page, so that its own keys work at once.
+    function focusPage() {
+        if (stack.currentItem)
+            stack.currentItem.forceActiveFocus()
+    }
+
     StackView {
         id: stack
         anchors.fill: parent
@@ -79,12 +85,20 @@ ApplicationWindow {
         active: false
         source: "AboutOverlays.qml"
     }
+    Connections {
+        target: aboutOverlays.item
+        function onClosed() { window.focusPage() }
+    }
     Component {
         id: shortcutsDialogComponent
-        ShortcutsDialog {}
+        ShortcutsDialog {
+            onClosed: window.focusPage()
+        }
     }
 
     // Shortcuts of the whole window. Backspace goes back only while no text can be typed.
+    // Quitting, the shortcuts window and the text zoom work over the dialogs and the study
+    // view too: the window's own shortcuts would be blocked by their modality.
     Shortcut {
         sequence: "Alt+Left"
         onActivated: Navigation.pop()
@@ -102,22 +116,27 @@ ApplicationWindow {
     }
     Shortcut {
         sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
         onActivated: Qt.quit()
     }
     Shortcut {
         sequences: ["F1", "Ctrl+?"]
+        context: Qt.ApplicationShortcut
         onActivated: window.openShortcutsDialog()
     }
     Shortcut {
         sequences: ["Ctrl+=", "Ctrl++"]
+        context: Qt.ApplicationShortcut
         onActivated: TextZoom.zoomIn()
     }
     Shortcut {
         sequence: "Ctrl+-"
+        context: Qt.ApplicationShortcut
         onActivated: TextZoom.zoomOut()
     }
     Shortcut {
         sequence: "Ctrl+0"
+        context: Qt.ApplicationShortcut
         onActivated: TextZoom.reset()
     }
     // The mouse's back button.

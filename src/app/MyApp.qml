@@ -14,6 +14,26 @@ Page {
 
     TutorialListModel { id: tutorials }
 
+    // The card opened last, which has the keys again when the page is shown again.
+    property int currentCard: 0
+    property GridView grid: null
+    // Back on the page by a key or a button: the card left behind is marked where it is, so
+    // that the arrows and Enter go on from where the reader was.
+    StackView.onActivated: {
+        if (page.grid)
+            page.focusCell(page.grid.itemAtIndex(page.currentCard) as TappableTutorialInfoItem,
+                           Qt.ShortcutFocusReason)
+    }
+
+    function focusCell(target: TappableTutorialInfoItem, reason: int) {
+        if (!target)
+            return
+        target.card.forceActiveFocus(reason)
+        // A card that kept the focus of its page has it back without a change of focus: its
+        // reason is set, and with it its mark.
+        target.card.focusReason = reason
+    }
+
     header: ToolBar {
         Material.foreground: "white"
         // The bar's shadow is drawn through layers as wide as the window and its margins:
@@ -61,35 +81,51 @@ Page {
                     model: tutorials
                     cellWidth: HomeGrid.cellWidthFor(width)
                     cellHeight: HomeGrid.cellHeightFor(width)
+                    Component.onCompleted: page.grid = grid
+                    // The cards take the focus themselves: a current item would take it from
+                    // them whenever the grid gains it.
+                    currentIndex: -1
+                    // The first card has the keys from the start, unmarked until they move.
+                    property bool startFocusGiven: false
+
                     delegate: TappableTutorialInfoItem {
                         id: cell
                         width: grid.cellWidth
                         height: grid.cellHeight
-                        onTapped: tutorials.openFromCard(cell.index)
+                        onTapped: {
+                            page.currentCard = cell.index
+                            tutorials.openFromCard(cell.index)
+                        }
+                        Component.onCompleted: {
+                            if (cell.index === 0 && !grid.startFocusGiven) {
+                                grid.startFocusGiven = true
+                                page.focusCell(cell, Qt.OtherFocusReason)
+                            }
+                        }
                         onArrowPressed: (key) => grid.focusCard(
                             HomeGrid.neighbourIndex(cell.index, grid.count,
-                                                    HomeGrid.columnsFor(grid.width), key))
+                                                    HomeGrid.columnsFor(grid.width), key),
+                            Qt.TabFocusReason)
+                        // Brought into view when Tab reaches it; content moves under the
+                        // mouse only by the wheel and the scrollbar.
                         Connections {
                             target: cell.card
                             function onActiveFocusChanged() {
-                                if (cell.card.activeFocus)
+                                if (cell.card.activeFocus
+                                        && (cell.card.focusReason === Qt.TabFocusReason
+                                            || cell.card.focusReason === Qt.BacktabFocusReason))
                                     gridFrame.reveal(cell.y, cell.height)
                             }
                         }
                     }
 
                     // Brings the card into view through the frame's scroll, then focuses it.
-                    function focusCard(index: int) {
+                    function focusCard(index: int, reason: int) {
                         const row = Math.floor(index / HomeGrid.columnsFor(width))
                         gridFrame.reveal(row * cellHeight, cellHeight)
                         if (!itemAtIndex(index))
                             positionViewAtIndex(index, GridView.Contain)
-                        focusCell(itemAtIndex(index) as TappableTutorialInfoItem)
-                    }
-
-                    function focusCell(target: TappableTutorialInfoItem) {
-                        if (target)
-                            target.card.forceActiveFocus(Qt.TabFocusReason)
+                        page.focusCell(itemAtIndex(index) as TappableTutorialInfoItem, reason)
                     }
                 }
             }

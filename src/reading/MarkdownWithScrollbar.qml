@@ -25,6 +25,16 @@ Control {
         devicePixelRatio: root.Screen.devicePixelRatio
     }
 
+    // The text piece whose text the mouse has selected. Text pieces never take the focus, so
+    // that a click leaves the window's shortcuts working; the view copies the selection.
+    property TextEdit selectionOwner: null
+    Shortcut {
+        sequence: "Ctrl+C"
+        enabled: root.visible && root.selectionOwner !== null
+                 && root.selectionOwner.selectedText !== ""
+        onActivated: root.selectionOwner.copy()
+    }
+
     LoadingPlaceholder {
         objectName: "documentLoading"
         anchors.centerIn: parent
@@ -215,7 +225,9 @@ Control {
                             width: frame.textWidth
                             readOnly: true
                             selectByMouse: true
-                            persistentSelection: false
+                            activeFocusOnPress: false
+                            // Kept when the focus moves: the piece never has it.
+                            persistentSelection: true
                             textFormat: TextEdit.RichText
                             wrapMode: textPiece.breakAnywhere ? TextEdit.WrapAnywhere
                                                               : TextEdit.Wrap
@@ -225,6 +237,14 @@ Control {
                             selectionColor: root.Material.accent
                             selectedTextColor: "white"
                             onLinkActivated: (link) => viewState.activateLink(link)
+                            // One selection in the document: a new one clears the last.
+                            onSelectedTextChanged: {
+                                if (selectedText === "")
+                                    return
+                                if (root.selectionOwner && root.selectionOwner !== edit)
+                                    root.selectionOwner.deselect()
+                                root.selectionOwner = edit
+                            }
 
                             HoverHandler {
                                 cursorShape: edit.hoveredLink !== "" ? Qt.PointingHandCursor
@@ -319,10 +339,14 @@ Control {
 
     LinkCopyDialog {
         id: copyDialog
+        objectName: "copyDialog"
         href: viewState.links.copyDialogHref
         onCancelRequested: viewState.links.cancelCopyDialog()
         onCopyRequested: viewState.links.confirmCopyDialog()
-        onClosed: viewState.links.cancelCopyDialog()
+        onClosed: {
+            viewState.links.cancelCopyDialog()
+            root.forceActiveFocus()
+        }
     }
 
     Connections {

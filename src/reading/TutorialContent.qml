@@ -38,19 +38,19 @@ Page {
                 IconToolButton {
                     objectName: "backButton"
                     iconText: Icons.arrowBack
-                    tip: "返回"
+                    name: "返回"
                     onClicked: Navigation.pop()
                 }
                 IconToolButton {
                     objectName: "menuButton"
                     iconText: Icons.menu
-                    tip: "教程列表"
+                    name: "教程列表"
                     onClicked: drawer.open()
                 }
                 IconToolButton {
                     objectName: "homeButton"
                     iconText: Icons.home
-                    tip: "首页"
+                    name: "首页"
                     onClicked: Navigation.popToHome()
                 }
             }
