@@ -1,10 +1,13 @@
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTest>
 #include <QUrl>
 
@@ -106,6 +109,58 @@ QStringList typographyFaultsOf(const QByteArray &markdown)
         }
     }
     return faults;
+}
+
+// What an ordered list's intro says when the list is the steps of the animation above it.
+bool introducesSteps(cmark_node *intro)
+{
+    if (!intro || cmark_node_get_type(intro) != CMARK_NODE_PARAGRAPH)
+        return false;
+    const QString text = plainTextUnder(intro);
+    return text.contains(u"步骤") || text.contains(u"顺序") || text.contains(u"阶段");
+}
+
+// Each item's own words as the reader sees them: its first paragraph's text, with links and
+// emphasis as plain text and any sub-list left out.
+QStringList itemTexts(cmark_node *list)
+{
+    QStringList items;
+    for (cmark_node *item = cmark_node_first_child(list); item; item = cmark_node_next(item)) {
+        cmark_node *first = cmark_node_first_child(item);
+        items << (first && cmark_node_get_type(first) == CMARK_NODE_PARAGRAPH
+                      ? plainTextUnder(first)
+                      : QString());
+    }
+    return items;
+}
+
+// For every GIF of a document, the ordered lists under it (before the next picture) that a
+// paragraph right above introduces as steps, order or stages: the steps written for it.
+QMap<QString, QList<QStringList>> writtenStepsOf(const QByteArray &markdown)
+{
+    const CmarkDocument document(markdown);
+    QMap<QString, QList<QStringList>> steps;
+    QString gif;
+    cmark_node *previous = nullptr;
+    for (cmark_node *block = cmark_node_first_child(document.root()); block;
+         previous = block, block = cmark_node_next(block)) {
+        if (cmark_node_get_type(block) == CMARK_NODE_PARAGRAPH) {
+            for (const CmarkStep &step : CmarkWalk(block)) {
+                if (step.entering() && cmark_node_get_type(step.node) == CMARK_NODE_IMAGE) {
+                    const QString url = QString::fromUtf8(cmark_node_get_url(step.node));
+                    gif =
+                        url.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive) ? url : QString();
+                    if (!gif.isEmpty())
+                        steps[gif];
+                }
+            }
+        } else if (cmark_node_get_type(block) == CMARK_NODE_LIST &&
+                   cmark_node_get_list_type(block) == CMARK_ORDERED_LIST && !gif.isEmpty() &&
+                   introducesSteps(previous)) {
+            steps[gif] << itemTexts(block);
+        }
+    }
+    return steps;
 }
 
 } // namespace
@@ -233,6 +288,107 @@ private Q_SLOTS:
         QFETCH(QByteArray, markdown);
         QFETCH(QStringList, faults);
         QCOMPARE(typographyFaultsOf(markdown), faults);
+    }
+
+    // The reader of written steps, on small documents.
+    void writtenStepsAreTheListsIntroducedAsSteps_data()
+    {
+        QTest::addColumn<QByteArray>("markdown");
+        QTest::addColumn<QList<QStringList>>("steps");
+        QTest::newRow("a list introduced as steps")
+            << QByteArray("![a](a.gif)\n\n动画的步骤：\n\n1. 画线。\n2. 画圆。\n")
+            << QList<QStringList>{{u"画线。"_qs, u"画圆。"_qs}};
+        QTest::newRow("links and emphasis read as text, a sub-list left out")
+            << QByteArray("![a](a.gif)\n\n动画分两个阶段：\n\n1. **关节**与[骨线](related:2)\n"
+                          "   1. 小圆\n2. 体块\n")
+            << QList<QStringList>{{u"关节与骨线"_qs, u"体块"_qs}};
+        QTest::newRow("a list introduced otherwise")
+            << QByteArray("![a](a.gif)\n\n练习方法：\n\n1. 点两个点。\n") << QList<QStringList>{};
+        QTest::newRow("a list right under the picture")
+            << QByteArray("![a](a.gif)\n\n1. 点两个点。\n") << QList<QStringList>{};
+        QTest::newRow("a list after a heading")
+            << QByteArray("![a](a.gif)\n\n按这个顺序：\n\n## 错误\n\n1. 尖角\n")
+            << QList<QStringList>{};
+        QTest::newRow("a list under the next picture")
+            << QByteArray("![a](a.gif)\n\n![b](b.png)\n\n步骤：\n\n1. 画线。\n")
+            << QList<QStringList>{};
+        QTest::newRow("a bullet list")
+            << QByteArray("![a](a.gif)\n\n步骤：\n\n- 画线。\n") << QList<QStringList>{};
+    }
+
+    void writtenStepsAreTheListsIntroducedAsSteps()
+    {
+        QFETCH(QByteArray, markdown);
+        QFETCH(QList<QStringList>, steps);
+        QCOMPARE(writtenStepsOf(markdown).value(u"a.gif"_qs), steps);
+    }
+
+    // A GIF's step captions are the numbered steps written under it, in order and word for
+    // word, and a GIF with steps written under it has them: the pictures and the text can
+    // never disagree about the steps.
+    void everyGifCarriesTheStepsWrittenUnderIt_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QList<QStringList>>("written");
+        QMap<QString, QList<QStringList>> written;
+        for (const TutorialInfo &info : tuts()) {
+            const auto ofDocument = writtenStepsOf(asset(info.markdownPath));
+            for (auto it = ofDocument.cbegin(); it != ofDocument.cend(); ++it)
+                written.insert(it.key(), it.value());
+        }
+        for (const QJsonValue &value : manifest()) {
+            const QJsonObject gif = value.toObject();
+            const QString path = gif.value(QLatin1String("path")).toString();
+            QStringList captions;
+            for (const QJsonValue &step : gif.value(QLatin1String("steps")).toArray())
+                captions << step.toObject().value(QLatin1String("caption")).toString();
+            QTest::newRow(qPrintable(path)) << path << captions << written.value(path);
+        }
+    }
+
+    void everyGifCarriesTheStepsWrittenUnderIt()
+    {
+        QFETCH(QStringList, captions);
+        QFETCH(QList<QStringList>, written);
+        if (written.isEmpty())
+            QVERIFY2(captions.isEmpty(), qPrintable(captions.join(u" | ")));
+        else
+            QVERIFY2(written.contains(captions),
+                     qPrintable(u"captions: "_qs + captions.join(u" | ") + u"\nwritten: "_qs +
+                                written.constFirst().join(u" | ")));
+    }
+
+    // The step comments leave a GIF a plain GIF: Qt's own reader, which knows nothing of
+    // them, reads the frames our decoder reads, pixel for pixel.
+    void gifsWithStepsReadTheSameInQt_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const QJsonValue &value : manifest()) {
+            const QJsonObject gif = value.toObject();
+            if (gif.contains(QLatin1String("steps")))
+                QTest::newRow(qPrintable(gif.value(QLatin1String("path")).toString()))
+                    << gif.value(QLatin1String("path")).toString();
+        }
+    }
+
+    void gifsWithStepsReadTheSameInQt()
+    {
+        QFETCH(QString, path);
+        const QByteArray bytes = asset(path);
+        const LoadResult<GifFrames> decoded = decodeGif(bytes);
+        QVERIFY2(decoded.ok(), qPrintable(decoded.errorText()));
+        GifCompositor compositor(decoded.value());
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer, "gif");
+        QCOMPARE(reader.imageCount(), int(decoded.value()->frameCount()));
+        for (qsizetype i = 0; i < decoded.value()->frameCount(); ++i) {
+            const QImage qt = reader.read();
+            QVERIFY2(!qt.isNull(), qPrintable(reader.errorString()));
+            QCOMPARE(qt.convertToFormat(QImage::Format_ARGB32),
+                     compositor.composite(i).convertToFormat(QImage::Format_ARGB32));
+        }
     }
 
     void everyDocumentFollowsTheTypography_data()

@@ -183,10 +183,25 @@ bool putLoopForever(GifFileType *gif)
            EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
+// A comment extension: the marker and the caption, in sub-blocks of at most 255 bytes
+// (a sub-block may end inside a character; readers join the sub-blocks first).
+bool putStepComment(GifFileType *gif, const QString &caption)
+{
+    const QByteArray text = QByteArray(kStepCommentMarker) + caption.toUtf8();
+    if (EGifPutExtensionLeader(gif, COMMENT_EXT_FUNC_CODE) != GIF_OK)
+        return false;
+    for (qsizetype at = 0; at < text.size(); at += 255) {
+        const QByteArray part = text.mid(at, 255);
+        if (EGifPutExtensionBlock(gif, int(part.size()), part.constData()) != GIF_OK)
+            return false;
+    }
+    return EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
 } // namespace
 
-bool writeGif(const QString &path, const std::vector<RenderedFrame> &frames, GifSummary *summary,
-              QString *error)
+bool writeGif(const QString &path, const std::vector<RenderedFrame> &frames,
+              const std::vector<SceneStep> &steps, GifSummary *summary, QString *error)
 {
     if (frames.empty()) {
         *error = QStringLiteral("no frames");
@@ -256,6 +271,8 @@ bool writeGif(const QString &path, const std::vector<RenderedFrame> &frames, Gif
     summary->width = width;
     summary->height = height;
     summary->delaysMs.clear();
+    summary->steps = steps;
+    auto nextStep = steps.cbegin();
 
     for (size_t f = 0; f < frames.size(); ++f) {
         const QImage &image = frames[f].image;
@@ -282,6 +299,11 @@ bool writeGif(const QString &path, const std::vector<RenderedFrame> &frames, Gif
         }
         const int delayCs = delayCentiseconds(frames[f].delayMs);
         summary->delaysMs.push_back(delayCs * 10);
+        if (nextStep != steps.cend() && size_t(nextStep->lastFrame) == f) {
+            if (!putStepComment(gif, nextStep->caption))
+                return failed("step comment");
+            ++nextStep;
+        }
         if (!putGraphicsControl(gif, delayCs, transparent))
             return failed("graphics control");
         const int w = right - left + 1, h = bottom - top + 1;

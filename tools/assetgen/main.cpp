@@ -63,9 +63,23 @@ bool renderPicture(Context &ctx, const QString &folder, const QJsonObject &pictu
         return false;
     }
     const QString suffix = QFileInfo(name).suffix().toLower();
+    const std::vector<SceneStep> &steps = renderer.steps();
+    if (!steps.empty() && suffix != u"gif") {
+        report(QStringLiteral("%1: only an animation has steps").arg(assetPath));
+        return false;
+    }
+    // Every frame belongs to a step once there are steps: frames after the last one would
+    // be a step without words.
+    if (!steps.empty() && size_t(steps.back().lastFrame) + 1 != renderer.frames().size()) {
+        report(QStringLiteral("%1: frames %2 to %3 come after the last step")
+                   .arg(assetPath)
+                   .arg(steps.back().lastFrame + 2)
+                   .arg(renderer.frames().size()));
+        return false;
+    }
     if (suffix == u"gif") {
         GifSummary summary;
-        if (!writeGif(filePath, renderer.frames(), &summary, &error)) {
+        if (!writeGif(filePath, renderer.frames(), steps, &summary, &error)) {
             report(error);
             return false;
         }
@@ -127,11 +141,19 @@ bool writeManifest(const Context &ctx, const QString &path)
         QJsonArray delays;
         for (int d : summary.delaysMs)
             delays.append(d);
-        list.append(QJsonObject{{u"path"_qs, assetPath},
-                                {u"frameCount"_qs, int(summary.delaysMs.size())},
-                                {u"width"_qs, summary.width},
-                                {u"height"_qs, summary.height},
-                                {u"delaysMs"_qs, delays}});
+        QJsonObject entry{{u"path"_qs, assetPath},
+                          {u"frameCount"_qs, int(summary.delaysMs.size())},
+                          {u"width"_qs, summary.width},
+                          {u"height"_qs, summary.height},
+                          {u"delaysMs"_qs, delays}};
+        if (!summary.steps.empty()) {
+            QJsonArray steps;
+            for (const SceneStep &step : summary.steps)
+                steps.append(
+                    QJsonObject{{u"lastFrame"_qs, step.lastFrame}, {u"caption"_qs, step.caption}});
+            entry.insert(u"steps"_qs, steps);
+        }
+        list.append(entry);
     }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -314,8 +314,28 @@ bool SceneRenderer::paint(QPainter &painter, const QJsonArray &ops, QString *err
 bool SceneRenderer::runBlock(const QJsonArray &ops)
 {
     for (const QJsonValue &v : ops)
-        if (!runOp(v.toObject()))
+        if (!runStepOp(v.toObject()))
             return false;
+    return true;
+}
+
+bool SceneRenderer::runStepOp(const QJsonObject &op)
+{
+    const size_t framesBefore = m_frames.size();
+    if (!runOp(op))
+        return false;
+    if (!op.contains(u"caption"))
+        return true;
+    const QString caption = op.value(u"caption").toString().trimmed();
+    if (caption.isEmpty())
+        return fail(QStringLiteral("a step needs a caption"));
+    // A step ends on a frame of its own: the frames since the last step are what it draws.
+    if (m_frames.size() == framesBefore)
+        return fail(QStringLiteral("the step '%1' adds no frame").arg(caption));
+    if (!m_steps.empty() && m_steps.back().lastFrame == int(m_frames.size()) - 1)
+        return fail(QStringLiteral("the steps '%1' and '%2' end on the same frame")
+                        .arg(m_steps.back().caption, caption));
+    m_steps.push_back({int(m_frames.size()) - 1, caption});
     return true;
 }
 
@@ -352,7 +372,7 @@ bool SceneRenderer::runOp(const QJsonObject &op)
             m_transform =
                 QTransform().translate(i * step.at(0).toDouble(), i * step.at(1).toDouble()) *
                 saved;
-            if (!runOp(op.value(u"item").toObject())) {
+            if (!runStepOp(op.value(u"item").toObject())) {
                 m_transform = saved;
                 return false;
             }

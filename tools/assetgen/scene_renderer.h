@@ -18,6 +18,13 @@ struct RenderedFrame {
     int delayMs = 0;
 };
 
+// A step of the drawing: the frames after the previous step's last one up to `lastFrame`,
+// and the words that tell the learner what the step draws.
+struct SceneStep {
+    int lastFrame = 0;
+    QString caption;
+};
+
 // Plays a scene's operation list: every operation is drawn at increasing progress over its
 // own number of frames (strokes grow along their length, fills fade in, hatching adds line by
 // line) and is then committed to the canvas, so the frames show the picture being built.
@@ -36,10 +43,13 @@ public:
     bool paint(QPainter &painter, const QJsonArray &ops, QString *error);
 
     const std::vector<RenderedFrame> &frames() const { return m_frames; }
+    // The steps that operations carrying a "step" caption end, in frame order.
+    const std::vector<SceneStep> &steps() const { return m_steps; }
     QImage canvas() const;
 
 private:
     bool runOp(const QJsonObject &op);
+    bool runStepOp(const QJsonObject &op);
     bool runBlock(const QJsonArray &ops);
     void emitFrames(const QJsonObject &op);
     void paintOp(QPainter &painter, const QJsonObject &op, double t);
@@ -58,6 +68,7 @@ private:
     QImage m_canvas;
     QTransform m_transform;
     std::vector<RenderedFrame> m_frames;
+    std::vector<SceneStep> m_steps;
     QString m_error;
     int m_includeDepth = 0;
     int m_labelsHidden = 0; // inside an include that leaves out labels
