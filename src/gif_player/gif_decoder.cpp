@@ -159,6 +159,8 @@ private:
     // there costs at most.
     qint64 m_areaSinceStandAlone = 0;
     PaletteSet m_palettes;
+    // Comments met so far, which may mark the steps of the drawing.
+    std::vector<GifComment> m_comments;
     std::vector<GifPixelType> m_line;
     std::vector<uchar> m_pixels;
     // The frames stored so far composited, to see what the next frame changes.
@@ -181,8 +183,14 @@ LoadResult<qsizetype> FrameDecoder::run()
         if (background_work::stopRequested())
             return Result::failure(closingText());
         if (type == EXTENSION_RECORD_TYPE) {
-            if (!m_reader.readExtension(&control))
+            GifComment comment{m_decoded, {}, false};
+            if (!m_reader.readExtension(&control, &comment, gifsteps::keptCommentBytes))
                 break;
+            // Comments that are no steps, or come after the most steps a GIF can have,
+            // are not kept.
+            if (!comment.text.isEmpty() && qsizetype(m_comments.size()) < gifsteps::maxSteps &&
+                comment.text.startsWith(gifsteps::commentMarker))
+                m_comments.push_back(std::move(comment));
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE)
@@ -205,6 +213,7 @@ LoadResult<qsizetype> FrameDecoder::run()
                              .arg(m_frameCount)
                              .arg(m_decoded)));
     }
+    m_store.setSteps(gifSteps(m_comments, m_store.durations()));
     return Result::success(m_decoded);
 }
 

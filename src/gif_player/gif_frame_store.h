@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gif_memory_budget.h"
+#include "gif_steps.h"
 
 using GifPalette = std::array<QRgb, 256>;
 
@@ -55,11 +56,15 @@ public:
     // Memory held by the decoded frames: their indices, their own colour tables and their
     // records.
     qint64 byteCount() const;
+    // The steps of the drawing the GIF shows, known once the whole GIF is read: read them
+    // after learning that the decode succeeded (from its result), not while it runs.
+    const GifSteps &steps() const { return m_steps; }
 
     // Decoding side: the first frame, the frame count, then every further frame in order.
     void publishFirst(QSize screen, GifStoredFrame frame);
     void setFrameCount(qsizetype frameCount);
     void publish(GifStoredFrame frame);
+    void setSteps(GifSteps steps) { m_steps = std::move(steps); }
     // The memory the frames hold, taken from a budget and given back with the store.
     void keepHold(std::unique_ptr<GifMemoryBudget::Hold> hold) { m_hold = std::move(hold); }
     GifMemoryBudget::Hold *hold() const { return m_hold.get(); }
@@ -77,6 +82,7 @@ private:
     std::atomic<qsizetype> m_frameCount{0};
     std::atomic<qsizetype> m_decoded{0};
     std::unique_ptr<GifMemoryBudget::Hold> m_hold;
+    GifSteps m_steps;
 };
 
 // A decoded GIF, shared; its address is its identity.

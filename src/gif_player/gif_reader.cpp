@@ -70,7 +70,8 @@ bool GifReader::nextRecord(GifRecordType *type)
     return DGifGetRecordType(m_gif, type) == GIF_OK || fail(QStringLiteral("a block's type"));
 }
 
-bool GifReader::readExtension(GraphicsControlBlock *control)
+bool GifReader::readExtension(GraphicsControlBlock *control, GifComment *comment,
+                              qsizetype keepBytes)
 {
     const QString where = QStringLiteral("an extension block");
     int code = 0;
@@ -79,7 +80,20 @@ bool GifReader::readExtension(GraphicsControlBlock *control)
         return fail(where);
     if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
         DGifExtensionToGCB(block[0], block + 1, control);
+    const bool keep = comment && code == COMMENT_EXT_FUNC_CODE;
+    if (keep) {
+        comment->text.clear();
+        comment->cut = false;
+    }
     while (block) {
+        // giflib hands each sub-block with its length in its first byte. Only the first
+        // bytes are kept, however long the comment is.
+        if (keep) {
+            const qsizetype room = keepBytes - comment->text.size();
+            const qsizetype length = block[0];
+            comment->text.append(reinterpret_cast<const char *>(block + 1), qMin(room, length));
+            comment->cut = comment->cut || length > room;
+        }
         if (DGifGetExtensionNext(m_gif, &block) == GIF_ERROR)
             return fail(where);
     }

@@ -5,6 +5,8 @@
 
 #include <gif_lib.h>
 
+#include "gif_steps.h"
+
 // One open giflib decoder over a byte array, closing itself, that tells what went wrong in
 // the words of gif_errors.h, naming the part of the file it was reading.
 class GifReader
@@ -26,8 +28,10 @@ public:
     // Next record; a stream that ends cleanly after a complete block but lacks the
     // trailer byte counts as ended, as browsers accept it.
     bool nextRecord(GifRecordType *type);
-    // Reads an extension, taking the graphic control block into `control`.
-    bool readExtension(GraphicsControlBlock *control);
+    // Reads an extension, taking the graphic control block into `control` and a comment's
+    // first `keepBytes` bytes into `comment` (which `comment` then tells).
+    bool readExtension(GraphicsControlBlock *control, GifComment *comment = nullptr,
+                       qsizetype keepBytes = 0);
     // The next image's description. Also checks that its pixel data can hold its pixels,
     // so that a few bytes cannot make the decoder allocate and fill a huge frame.
     bool readImageDesc(int frameNumber);

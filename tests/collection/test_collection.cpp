@@ -464,6 +464,22 @@ private Q_SLOTS:
                 const qint64 expectedMs = written <= 10 ? 100 : written;
                 QCOMPARE(frames.frame(i).duration.count(), expectedMs * 1000);
             }
+            // The steps written as comments are the steps read; a GIF without them has
+            // only the numbered steps of its pauses.
+            const QJsonArray steps = gif.value(QLatin1String("steps")).toArray();
+            if (steps.isEmpty()) {
+                for (qsizetype i = 0; i < frames.steps().size(); ++i)
+                    QCOMPARE(frames.steps().at(i).caption, numberedStepCaption(i + 1));
+                continue;
+            }
+            QVERIFY2(frames.steps().size() == steps.size(), qPrintable(path));
+            for (qsizetype i = 0; i < steps.size(); ++i) {
+                const QJsonObject step = steps.at(i).toObject();
+                QCOMPARE(frames.steps().at(i).lastFrame,
+                         step.value(QLatin1String("lastFrame")).toInteger());
+                QCOMPARE(frames.steps().at(i).caption,
+                         step.value(QLatin1String("caption")).toString());
+            }
         }
     }
 
