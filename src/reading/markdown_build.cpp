@@ -30,6 +30,7 @@ MarkdownPieceModel::Piece rowOf(const MarkdownPiece &piece)
     } else {
         row.kind = piece.picture.isGif ? MarkdownPieceModel::Gif : MarkdownPieceModel::Picture;
         row.path = piece.picture.path;
+        row.alt = piece.picture.alt;
     }
     return row;
 }

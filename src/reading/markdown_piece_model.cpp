@@ -17,6 +17,8 @@ QVariant MarkdownPieceModel::data(const QModelIndex &index, int role) const
         return piece.path;
     case BreakAnywhereRole:
         return piece.breakAnywhere;
+    case AltRole:
+        return piece.alt;
     default:
         return {};
     }
@@ -24,7 +26,10 @@ QVariant MarkdownPieceModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> MarkdownPieceModel::roleNames() const
 {
-    return {{KindRole, "kind"}, {PathRole, "path"}, {BreakAnywhereRole, "breakAnywhere"}};
+    return {{KindRole, "kind"},
+            {PathRole, "path"},
+            {BreakAnywhereRole, "breakAnywhere"},
+            {AltRole, "alt"}};
 }
 
 void MarkdownPieceModel::setPieces(const QList<Piece> &pieces, bool forceReset)

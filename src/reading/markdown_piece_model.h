@@ -18,11 +18,12 @@ public:
     enum Kind { Text, Picture, Gif, Rule };
     Q_ENUM(Kind)
 
-    enum Role { KindRole = Qt::UserRole + 1, PathRole, BreakAnywhereRole };
+    enum Role { KindRole = Qt::UserRole + 1, PathRole, BreakAnywhereRole, AltRole };
 
     struct Piece {
         Kind kind = Text;
         QString path;               // Picture and Gif: the asset
+        QString alt;                // Picture and Gif: what it shows, in words
         bool breakAnywhere = false; // Text: wrap anywhere, not only at word boundaries
 
         friend bool operator==(const Piece &, const Piece &) = default;

@@ -366,7 +366,7 @@ void Renderer::addPicture(cmark_node *image)
     const QString alt = extractTextFromElement(image).value_or(QString());
     log(QStringLiteral("build markdown img ") + path + QStringLiteral(", ") +
         nullable(title, !title.isEmpty()) + QStringLiteral(", ") + alt);
-    const MarkdownPicture picture{path, isGifPicturePath(path)};
+    const MarkdownPicture picture{path, isGifPicturePath(path), alt};
     // Rich text cannot hold a view inside a table cell or in place of a link's text: such
     // pictures follow their table or their paragraph.
     if (m_blocks.inTable() || m_linkDepth > 0)

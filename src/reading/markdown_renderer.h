@@ -27,6 +27,7 @@ struct MarkdownLink {
 struct MarkdownPicture {
     QString path;
     bool isGif = false;
+    QString alt; // what the picture shows, in words
 
     friend bool operator==(const MarkdownPicture &, const MarkdownPicture &) = default;
 };

@@ -155,7 +155,10 @@ void TestMarkdownView::picture()
     const MarkdownRendering rendering =
         render(QStringLiteral("before ") + markdown + QStringLiteral(" after"));
     QCOMPARE(rendering.pieces.size(), size_t(3));
-    QCOMPARE(rendering.pieces[1].picture, (MarkdownPicture{path, isGif}));
+    QCOMPARE(rendering.pieces[1].picture.path, path);
+    QCOMPARE(rendering.pieces[1].picture.isGif, isGif);
+    // The log line ends with the picture's words, which the picture keeps.
+    QVERIFY(logLine.endsWith(QStringLiteral(", ") + rendering.pieces[1].picture.alt));
     QCOMPARE(flattened(rendering), QStringLiteral("before |[%1]| after").arg(path));
 }
 
@@ -251,7 +254,7 @@ void TestMarkdownView::tableCells()
     QCOMPARE(table->columns(), 2);
     QCOMPARE(table->cellAt(2, 1).firstCursorPosition().block().text(), QStringLiteral("4"));
     QCOMPARE(table->cellAt(0, 1).firstCursorPosition().blockFormat().alignment(), Qt::AlignRight);
-    QCOMPARE(rendering.pieces[1].picture, (MarkdownPicture{QStringLiteral("p.gif"), true}));
+    QCOMPARE(rendering.pieces[1].picture, (MarkdownPicture{QStringLiteral("p.gif"), true, {}}));
 }
 
 void TestMarkdownView::reparsesOnlyWhenTextOrTypographyChange()
