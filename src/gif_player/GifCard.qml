@@ -14,6 +14,8 @@ Item {
     id: card
 
     required property string assetPath
+    // What the animation shows, in words; the study view shows it when there are no steps.
+    property string altText: ""
     // Out of view the card's frame number is not redrawn, as its picture is not.
     readonly property GifCardState cardState: GifCardState { inView: image.inView }
 
@@ -60,6 +62,7 @@ Item {
             id: cardStudy
             cardState: card.cardState
             assetPath: card.assetPath
+            altText: card.altText
             onClosed: {
                 card.forceActiveFocus(Qt.OtherFocusReason)
                 cardStudy.destroy()

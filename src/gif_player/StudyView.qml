@@ -20,6 +20,8 @@ Popup {
     property string assetPath: ""
     // The still picture's address; unused for a GIF.
     property url stillUrl
+    // What the picture shows, in words: shown beside a GIF that has no steps.
+    property string altText: ""
     readonly property bool isGif: cardState !== null
 
     GifStudyState {
@@ -34,6 +36,11 @@ Popup {
         assetPath: view.assetPath
     }
     readonly property StudyViewState study: view.isGif ? gifStudy : stillStudy
+    readonly property GifStepState steps: gifStudy.steps
+    // The steps go beside the picture in a wide window, under it in a narrow one.
+    readonly property bool stepsBeside: view.width >= 760
+    readonly property bool stepsShown:
+        view.isGif && (view.steps.stepCount > 0 || view.altText !== "")
 
     Binding {
         target: view.study.zoom
@@ -80,6 +87,8 @@ Popup {
         view.zoom.fit()
         content.forceActiveFocus()
     }
+    // Draw-along ends with the view and gives back the range it found.
+    onClosed: view.steps.stopDrawAlong()
 
     background: Rectangle { color: "#202124" }
 
@@ -117,77 +126,109 @@ Popup {
             anchors.fill: parent
             spacing: 0
 
-            // The picture, zoomed and panned.
-            Item {
-                id: stage
-                objectName: "studyStage"
+            GridLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                clip: true
+                columns: view.stepsBeside ? 2 : 1
+                columnSpacing: 0
+                rowSpacing: 0
 
-                GifImage {
-                    id: gifImage
-                    objectName: "studyGifImage"
-                    visible: view.isGif
-                    source: view.isGif ? view.assetPath : ""
-                    controller: view.isGif ? view.cardState.controller : null
-                    enlarge: true
-                    x: view.zoom.offset.x
-                    y: view.zoom.offset.y
-                    width: implicitWidth * view.zoom.scale
-                    height: implicitHeight * view.zoom.scale
-                    Accessible.role: Accessible.Animation
-                    Accessible.name: view.isGif ? view.cardState.pictureName : ""
-                }
-                OnionSkin {
-                    objectName: "onionSkin"
-                    visible: view.study.onionSkinOn && view.isGif
-                    image: gifImage
-                    x: gifImage.x
-                    y: gifImage.y
-                    width: gifImage.width
-                    height: gifImage.height
-                    currentFrame: gifStudy.frameNumber
-                    rangeStart: view.isGif ? Math.trunc(view.cardState.frameRangeStart) : 1
-                    rangeEnd: view.isGif ? Math.trunc(view.cardState.frameRangeEnd) : 1
-                    mode: view.study.onionSkinMode
-                    showNext: view.study.onionSkinShowsNext
-                    strength: view.study.onionSkinStrength
-                }
-                Image {
-                    id: still
-                    visible: !view.isGif
-                    source: view.isGif ? "" : view.stillUrl
-                    x: view.zoom.offset.x
-                    y: view.zoom.offset.y
-                    width: implicitWidth * view.zoom.scale
-                    height: implicitHeight * view.zoom.scale
-                    smooth: !view.zoom.crisp
-                    mipmap: view.zoom.scale < 0.5
-                }
+                // The picture, zoomed and panned.
+                Item {
+                    id: stage
+                    objectName: "studyStage"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
 
-                WheelHandler {
-                    id: wheelZoom
-                    acceptedModifiers: Qt.ControlModifier
-                    onWheel: (event) => {
-                        if (event.angleDelta.y > 0)
-                            view.zoom.zoomIn(wheelZoom.point.position)
-                        else if (event.angleDelta.y < 0)
-                            view.zoom.zoomOut(wheelZoom.point.position)
+                    StepBanner {
+                        z: 1
+                        stepState: view.steps
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 12
+                    }
+
+                    GifImage {
+                        id: gifImage
+                        objectName: "studyGifImage"
+                        visible: view.isGif
+                        source: view.isGif ? view.assetPath : ""
+                        controller: view.isGif ? view.cardState.controller : null
+                        enlarge: true
+                        x: view.zoom.offset.x
+                        y: view.zoom.offset.y
+                        width: implicitWidth * view.zoom.scale
+                        height: implicitHeight * view.zoom.scale
+                        Accessible.role: Accessible.Animation
+                        Accessible.name: view.isGif ? view.cardState.pictureName : ""
+                    }
+                    OnionSkin {
+                        objectName: "onionSkin"
+                        visible: view.study.onionSkinOn && view.isGif
+                        image: gifImage
+                        x: gifImage.x
+                        y: gifImage.y
+                        width: gifImage.width
+                        height: gifImage.height
+                        currentFrame: gifStudy.frameNumber
+                        rangeStart: view.isGif ? Math.trunc(view.cardState.frameRangeStart) : 1
+                        rangeEnd: view.isGif ? Math.trunc(view.cardState.frameRangeEnd) : 1
+                        mode: view.study.onionSkinMode
+                        showNext: view.study.onionSkinShowsNext
+                        strength: view.study.onionSkinStrength
+                    }
+                    Image {
+                        id: still
+                        visible: !view.isGif
+                        source: view.isGif ? "" : view.stillUrl
+                        x: view.zoom.offset.x
+                        y: view.zoom.offset.y
+                        width: implicitWidth * view.zoom.scale
+                        height: implicitHeight * view.zoom.scale
+                        smooth: !view.zoom.crisp
+                        mipmap: view.zoom.scale < 0.5
+                    }
+
+                    WheelHandler {
+                        id: wheelZoom
+                        acceptedModifiers: Qt.ControlModifier
+                        onWheel: (event) => {
+                            if (event.angleDelta.y > 0)
+                                view.zoom.zoomIn(wheelZoom.point.position)
+                            else if (event.angleDelta.y < 0)
+                                view.zoom.zoomOut(wheelZoom.point.position)
+                        }
+                    }
+                    DragHandler {
+                        id: panDrag
+                        target: null
+                        property point last
+                        onActiveChanged: panDrag.last = panDrag.centroid.position
+                        onCentroidChanged: {
+                            if (!panDrag.active)
+                                return
+                            const at = panDrag.centroid.position
+                            view.zoom.panBy(Qt.point(at.x - panDrag.last.x, at.y - panDrag.last.y))
+                            panDrag.last = at
+                        }
                     }
                 }
-                DragHandler {
-                    id: panDrag
-                    target: null
-                    property point last
-                    onActiveChanged: panDrag.last = panDrag.centroid.position
-                    onCentroidChanged: {
-                        if (!panDrag.active)
-                            return
-                        const at = panDrag.centroid.position
-                        view.zoom.panBy(Qt.point(at.x - panDrag.last.x, at.y - panDrag.last.y))
-                        panDrag.last = at
-                    }
+
+                StepList {
+                    id: stepList
+                    visible: view.stepsShown
+                    stepState: view.steps
+                    altText: view.altText
+                    compact: !view.stepsBeside
+                    listShown: view.stepsBeside || view.height >= 480
+                    Layout.fillHeight: view.stepsBeside
+                    Layout.fillWidth: !view.stepsBeside
+                    Layout.preferredWidth: view.stepsBeside ? Math.min(360, view.width * 0.3) : -1
+                    Layout.preferredHeight: view.stepsBeside ? -1
+                                            : stepList.listShown
+                                              ? Math.max(stepList.implicitHeight, view.height * 0.3)
+                                              : stepList.implicitHeight
                 }
             }
 
@@ -198,6 +239,7 @@ Popup {
                 visible: view.isGif && view.height >= 480
                 study: view.isGif ? gifStudy : null
                 image: gifImage
+                steps: view.steps.steps
             }
 
             ScrollView {

@@ -17,6 +17,9 @@ Item {
     required property GifStudyState study
     required property GifImage image
     readonly property GifCardState cardState: strip.study ? strip.study.cardState : null
+    // The GIF's steps, as GifStepState lists them; a mark stands where each step after the
+    // first starts.
+    property var steps: []
     // The thumbnails' height in logical pixels.
     property int thumbnailHeight: 64
     readonly property real cellWidth:
@@ -148,6 +151,20 @@ Item {
             TapHandler {
                 onTapped: strip.study.jumpTo(cell.frame)
             }
+        }
+    }
+
+    Repeater {
+        model: strip.steps.length > 1 ? strip.steps.slice(1) : []
+        delegate: Rectangle {
+            required property var modelData
+            objectName: "timelineStepMark" + modelData.number
+            x: (modelData.firstFrame - 1) * strip.cellWidth - strip.scroll - width / 2
+            visible: x > -width && x < strip.width
+            y: 0
+            width: 3
+            height: strip.height
+            color: "#81C995"
         }
     }
 

@@ -73,6 +73,20 @@ GifKeys::Action GifKeys::actionFor(int key, int modifiers, const QString &text, 
         return ZoomOneToOne;
     if (key == Qt::Key_O)
         return OnionSkin;
+    switch (key) {
+    case Qt::Key_PageUp:
+        return PreviousStep;
+    case Qt::Key_PageDown:
+        return NextStep;
+    case Qt::Key_R:
+        return LoopStep;
+    case Qt::Key_P:
+        return PlayStep;
+    case Qt::Key_D:
+        return DrawAlong;
+    default:
+        break;
+    }
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return StartFrameEntry;
     return None;
@@ -124,6 +138,16 @@ QString GifKeys::keyName(Action action)
     case PanUp:
     case PanDown:
         return QStringLiteral("Shift+方向键");
+    case PreviousStep:
+        return QStringLiteral("PgUp");
+    case NextStep:
+        return QStringLiteral("PgDn");
+    case LoopStep:
+        return QStringLiteral("R");
+    case PlayStep:
+        return QStringLiteral("P");
+    case DrawAlong:
+        return QStringLiteral("D");
     case None:
         break;
     }
@@ -169,6 +193,9 @@ QVariantList GifKeys::helpRows(bool inStudyView)
         row("F / Z", "适合窗口 / 原始大小 1:1"),
         row("↑ ↓，Shift+← →", "移动放大的图像"),
         row("O", "洋葱皮：突出本帧新增的笔画"),
+        row("PgUp / PgDn", "上一步 / 下一步"),
+        row("R / P", "循环本步 / 把本步播放一次"),
+        row("D", "跟画：每一步画完时停下，按空格继续"),
         row("Ctrl+C / Ctrl+S", "复制当前帧 / 保存为 PNG"),
         row("F1", "显示本窗口"),
         row("Esc", "取消输入或提示；再按关闭研习视图"),

@@ -11,6 +11,7 @@
 // own. The map follows what players' users already know: Space, ← → and , . step as in
 // mpv, [ ] are slower and faster as in mpv and VLC, and A and B set the two ends of the
 // range as an A-B loop does. Every digit starts a frame number, so none of them zooms.
+// The step keys are the view's alone: a card leaves Page Up and Page Down to the document.
 class GifKeys : public QObject
 {
     Q_OBJECT
@@ -43,6 +44,11 @@ public:
         PanRight,
         PanUp,
         PanDown,
+        PreviousStep,
+        NextStep,
+        LoopStep,
+        PlayStep,
+        DrawAlong,
     };
     Q_ENUM(Action)
 

@@ -49,6 +49,7 @@ void GifStudyState::setCardState(GifCardState *card)
     if (m_card)
         disconnect(m_card, nullptr, this, nullptr);
     m_card = card;
+    m_steps.setCardState(card);
     if (m_card) {
         connect(m_card, &GifCardState::currentFrameChanged, this, &GifStudyState::frameChanged);
         connect(m_card, &GifCardState::frameCountChanged, this, &GifStudyState::frameChanged);
@@ -64,6 +65,7 @@ void GifStudyState::setFrames(GifImage *frames)
     if (m_frames)
         disconnect(m_frames, nullptr, this, nullptr);
     m_frames = frames;
+    m_steps.setImage(frames);
     if (m_frames)
         connect(m_frames, &GifImage::statusChanged, this, &GifStudyState::frameChanged);
     Q_EMIT framesChanged();
@@ -133,8 +135,25 @@ bool GifStudyState::performFrameAction(GifKeys::Action action)
         return false;
     switch (action) {
     case GifKeys::PlayPause:
-        m_card->togglePlayPause();
+        // Space goes on with draw-along where it waits at the end of a step.
+        if (!m_steps.continueDrawAlong())
+            m_card->togglePlayPause();
         return true;
+    case GifKeys::PreviousStep:
+        m_steps.previousStep();
+        return m_steps.stepCount() > 0;
+    case GifKeys::NextStep:
+        m_steps.nextStep();
+        return m_steps.stepCount() > 0;
+    case GifKeys::LoopStep:
+        m_steps.loopStep();
+        return m_steps.stepCount() > 0;
+    case GifKeys::PlayStep:
+        m_steps.playStepOnce();
+        return m_steps.stepCount() > 0;
+    case GifKeys::DrawAlong:
+        m_steps.toggleDrawAlong();
+        return m_steps.stepCount() > 0;
     case GifKeys::Previous:
         if (outsideRange())
             m_card->showFrame(std::max(1, frameNumber() - 1));

@@ -4,6 +4,7 @@
 
 #include "gif_card_state.h"
 #include "gif_image.h"
+#include "gif_step_state.h"
 #include "study_view_state.h"
 
 // The study view of a GIF: the card's own state and controller, stepped, typed and played
@@ -27,6 +28,8 @@ class GifStudyState : public StudyViewState
     Q_PROPERTY(bool longFrame READ isLongFrame NOTIFY frameChanged)
     /// The frame readout, "N / total", or the digits being typed.
     Q_PROPERTY(QString readout READ readout NOTIFY readoutChanged)
+    /// The steps of the GIF's drawing, which the step keys and draw-along go through.
+    Q_PROPERTY(GifStepState *steps READ steps CONSTANT)
 
 public:
     // A frame this long (at normal speed) is a hold the animation dwells on.
@@ -49,6 +52,7 @@ public:
     QString durationText() const;
     bool isLongFrame() const;
     QString readout() const;
+    GifStepState *steps() { return &m_steps; }
 
     // Frame `frame` (1-based) shown by the timeline or a typed number.
     Q_INVOKABLE void jumpTo(int frame);
@@ -76,4 +80,5 @@ private:
 
     QPointer<GifCardState> m_card;
     QPointer<GifImage> m_frames;
+    GifStepState m_steps;
 };

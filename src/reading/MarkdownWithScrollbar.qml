@@ -300,11 +300,13 @@ Control {
                     Item {
                         id: gifPiece
                         required property string path
+                        required property string alt
                         width: frame.width
                         implicitHeight: card.implicitHeight
                         GifCard {
                             id: card
                             assetPath: gifPiece.path
+                            altText: gifPiece.alt
                             x: Math.max(10, (frame.width - width) / 2)
                             width: Math.min(implicitWidth, frame.pictureRoom)
                             onImplicitWidthChanged: viewState.noteGifCardWidth(implicitWidth)

@@ -175,6 +175,16 @@ private Q_SLOTS:
         QTest::newRow("7 starts a frame number")
             << int(Qt::Key_7) << 0 << "7" << none << int(GifKeys::StartFrameEntry);
         QTest::newRow("o") << int(Qt::Key_O) << 0 << "o" << none << int(GifKeys::OnionSkin);
+        QTest::newRow("page up is a step back in the view, the document's on a card")
+            << int(Qt::Key_PageUp) << 0 << "" << none << int(GifKeys::PreviousStep);
+        QTest::newRow("page down is the next step in the view")
+            << int(Qt::Key_PageDown) << 0 << "" << none << int(GifKeys::NextStep);
+        QTest::newRow("r loops the step")
+            << int(Qt::Key_R) << 0 << "r" << none << int(GifKeys::LoopStep);
+        QTest::newRow("p plays the step")
+            << int(Qt::Key_P) << 0 << "p" << none << int(GifKeys::PlayStep);
+        QTest::newRow("d draws along")
+            << int(Qt::Key_D) << 0 << "d" << none << int(GifKeys::DrawAlong);
         QTest::newRow("ctrl c") << int(Qt::Key_C) << int(Qt::ControlModifier) << "\x03" << none
                                 << int(GifKeys::Copy);
         QTest::newRow("ctrl s") << int(Qt::Key_S) << int(Qt::ControlModifier) << "\x13" << none
