@@ -251,6 +251,102 @@ Control {
                                                                     : Qt.IBeamCursor
                             }
                         }
+
+                        // To a screen reader the run is its blocks, each an element over its
+                        // lines that reads as text, with the links inside it; a link is also
+                        // a stop of the Tab key, and Enter on it does what a click does.
+                        MarkdownTextOutline {
+                            id: outline
+                            document: edit.textDocument
+                        }
+                        // Under the text item, which keeps the mouse. A block's text is read
+                        // through a text element inside it, drawn in no colour: only a text
+                        // element has a Text interface.
+                        Repeater {
+                            model: outline.blocks
+                            delegate: Item {
+                                id: block
+                                required property var modelData
+                                z: -1
+                                readonly property rect area: textPiece.areaOf(
+                                    modelData.start, modelData.end, edit.width, edit.contentHeight)
+                                x: edit.x + area.x
+                                y: area.y
+                                width: area.width
+                                height: area.height
+                                Accessible.role: modelData.role
+                                Accessible.name: modelData.text
+                                Accessible.description: modelData.level > 0
+                                                        ? "第 " + modelData.level + " 级标题" : ""
+
+                                TextEdit {
+                                    anchors.fill: parent
+                                    readOnly: true
+                                    selectByMouse: false
+                                    activeFocusOnPress: false
+                                    textFormat: TextEdit.PlainText
+                                    text: block.modelData.text
+                                    color: "transparent"
+                                    wrapMode: TextEdit.Wrap
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: block.modelData.text
+                                }
+
+                                Repeater {
+                                    model: block.modelData.links
+                                    delegate: Item {
+                                        id: link
+                                        required property var modelData
+                                        readonly property rect area: textPiece.areaOf(
+                                            modelData.start, modelData.end, edit.width,
+                                            edit.contentHeight)
+                                        function activate() {
+                                            viewState.activateLink(link.modelData.anchor)
+                                        }
+                                        x: area.x - block.area.x
+                                        y: area.y - block.area.y
+                                        width: area.width
+                                        height: area.height
+                                        activeFocusOnTab: true
+                                        Accessible.role: Accessible.Link
+                                        Accessible.name: modelData.text
+                                        Accessible.description: viewState.linkAddress(modelData.anchor)
+                                        Accessible.focusable: true
+                                        Accessible.onPressAction: link.activate()
+                                        Keys.onPressed: (event) => {
+                                            if (event.key === Qt.Key_Return
+                                                    || event.key === Qt.Key_Enter
+                                                    || event.key === Qt.Key_Space) {
+                                                event.accepted = true
+                                                link.activate()
+                                            }
+                                        }
+                                        onActiveFocusChanged: {
+                                            if (activeFocus)
+                                                scrollFrame.reveal(textPiece.y - frame.originY
+                                                                   + frame.topMargin + y + block.y,
+                                                                   height)
+                                        }
+                                        FocusOutline {
+                                            anchors.margins: -2
+                                            shown: link.activeFocus
+                                        }
+                                    }
+                                }
+                            }
+                        }
+
+                        // The rectangle of the lines from `start` to `end` in the text item;
+                        // the width and height are there so that it is found anew on reflow.
+                        function areaOf(start: int, end: int, width: real, height: real): rect {
+                            const first = edit.positionToRectangle(start)
+                            const last = edit.positionToRectangle(end)
+                            if (Math.abs(first.y - last.y) < 1)
+                                return Qt.rect(first.x, first.y, Math.max(1, last.x - first.x),
+                                               Math.max(first.height, last.height))
+                            return Qt.rect(0, first.y, Math.max(1, width),
+                                           Math.min(height, last.y + last.height) - first.y)
+                        }
                     }
                 }
 
@@ -259,6 +355,7 @@ Control {
                     Item {
                         id: picturePiece
                         required property string path
+                        required property string alt
                         width: frame.width
                         implicitHeight: picture.height + 2
                         Image {
@@ -273,13 +370,17 @@ Control {
                                     : width > 0 ? width * implicitHeight / implicitWidth
                                     : implicitHeight
                             fillMode: Image.PreserveAspectFit
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: picturePiece.alt !== "" ? picturePiece.alt : "图片"
+                            Accessible.onPressAction: picture.openStudy()
+                            function openStudy() {
+                                const study = stillStudyComponent.createObject(picturePiece) as StudyView
+                                study.open()
+                            }
 
                             // A click opens the picture in the study view.
                             TapHandler {
-                                onTapped: {
-                                    const study = stillStudyComponent.createObject(picturePiece) as StudyView
-                                    study.open()
-                                }
+                                onTapped: picture.openStudy()
                             }
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
                         }

@@ -21,6 +21,7 @@ set(READING_SOURCES
   reading/markdown_links.h reading/markdown_links.cpp
   reading/link_router.h reading/link_router.cpp
   reading/markdown_piece_model.h reading/markdown_piece_model.cpp
+  reading/markdown_text_outline.h reading/markdown_text_outline.cpp
   reading/text_zoom.h reading/text_zoom.cpp
 )
 set(READING_QML_FILES

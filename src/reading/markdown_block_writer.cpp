@@ -105,6 +105,7 @@ void MarkdownBlockWriter::beginBlock(QTextBlockFormat blockFormat,
     const MarkdownTextStyle &style = marker->task ? m_sheet.checkbox : m_sheet.listBullet;
     const QString text = marker->text + QLatin1Char(' ');
     blockFormat.setTextIndent(-m_formats.markerWidth(style, text));
+    blockFormat.setProperty(listItemProperty, true);
     m_run.beginBlock(blockFormat, charFormat);
     m_run.insertText(text, m_formats.charFormat(style));
 }

@@ -78,6 +78,7 @@ QTextTableFormat tableFormat(const MarkdownStyleSheet &sheet)
     format.setBorderBrush(sheet.tableBorder);
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setBorderCollapse(true);
+    format.setProperty(dataTableProperty, true);
     format.setCellSpacing(0);
     format.setCellPadding(sheet.tableCellPadding);
     format.setBottomMargin(sheet.blockSpacing);

@@ -14,6 +14,12 @@ QFont fontOf(const MarkdownStyleSheet &sheet, const MarkdownTextStyle &style);
 QTextCharFormat charFormatOf(const MarkdownStyleSheet &sheet, const MarkdownTextStyle &style);
 QTextBlockFormat blockFormatOf(const MarkdownTextStyle &style, qreal bottomMargin);
 
+// What a block is, for a screen reader (markdown_text_outline.h): a heading carries its level
+// as the block's heading level, the block that starts a list item `listItemProperty`, and a
+// table of the document (not a box) `dataTableProperty`.
+inline constexpr int listItemProperty = QTextFormat::UserProperty + 1;
+inline constexpr int dataTableProperty = QTextFormat::UserProperty + 2;
+
 // The left margin of text inside `listLevel` nested lists.
 qreal listIndentOf(const MarkdownStyleSheet &sheet, int listLevel);
 // How far a list marker, written in `style`, hangs left of the text that follows it.

@@ -302,6 +302,8 @@ void Renderer::enterLeaf(cmark_node *node)
             ? m_sheet.headings[qBound(1, cmark_node_get_heading_level(node), 6) - 1]
             : m_blocks.paragraphStyle();
     m_leafBlockFormat = blockFormatOf(style, m_blocks.paragraphSpacing());
+    if (cmark_node_get_type(node) == CMARK_NODE_HEADING)
+        m_leafBlockFormat.setHeadingLevel(qBound(1, cmark_node_get_heading_level(node), 6));
     m_formats.assign(1, m_blocks.formats().charFormat(style));
     m_side = CjkPunctuation::Side::None;
     m_inLeaf = true;

@@ -247,6 +247,14 @@ void MarkdownWithScrollbarState::copyText(int index, QQuickTextDocument *target)
     QTextCursor(document).insertFragment(QTextDocumentFragment(source));
 }
 
+QString MarkdownWithScrollbarState::linkAddress(const QString &anchor) const
+{
+    const qsizetype index = markdownLinkIndex(anchor);
+    if (index < 0 || index >= m_rendering.links.size())
+        return {};
+    return m_rendering.links.at(index).href;
+}
+
 void MarkdownWithScrollbarState::activateLink(const QString &anchor)
 {
     const qsizetype index = markdownLinkIndex(anchor);

@@ -95,6 +95,8 @@ public:
     // A click on the link with this anchor (as given to the link's text), handed to the
     // link router.
     Q_INVOKABLE void activateLink(const QString &anchor);
+    // The address of the link with this anchor, as a screen reader gives it; "" for none.
+    Q_INVOKABLE QString linkAddress(const QString &anchor) const;
     // A GIF card of the document is this wide: its width counts toward the document's.
     Q_INVOKABLE void noteGifCardWidth(qreal width);
 

@@ -88,7 +88,8 @@ QQuickWindow *showDocument(QQmlApplicationEngine &engine, const QString &markdow
 // The plain text of the text pieces the document view has built, from the top down.
 QStringList builtTexts(QQuickItem *frame)
 {
-    QList<QQuickItem *> texts = findItemsOfClass(frame, "QQuickTextEdit", {}, false);
+    QList<QQuickItem *> texts =
+        findItemsOfClass(frame, "QQuickTextEdit", QStringLiteral("markdownText"), false);
     std::sort(texts.begin(), texts.end(), [frame](QQuickItem *a, QQuickItem *b) {
         return a->mapToItem(frame, {}).y() < b->mapToItem(frame, {}).y();
     });

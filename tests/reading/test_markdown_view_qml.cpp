@@ -31,7 +31,8 @@ QString plainText(QQuickItem *edit)
 QStringList builtTexts(QQuickWindow *window)
 {
     QStringList texts;
-    for (QQuickItem *edit : findItemsOfClass(window->contentItem(), "QQuickTextEdit", {}, false))
+    for (QQuickItem *edit : findItemsOfClass(window->contentItem(), "QQuickTextEdit",
+                                             QStringLiteral("markdownText"), false))
         texts << plainText(edit);
     return texts;
 }
@@ -160,8 +161,10 @@ void TestMarkdownViewQml::buildsTheDocument()
     QTRY_COMPARE(state->pieces()->rowCount(), 4); // text, picture, rule, text
 
     QList<QQuickItem *> texts;
-    QTRY_COMPARE(
-        (texts = findItemsOfClass(window->contentItem(), "QQuickTextEdit", {}, false)).size(), 2);
+    QTRY_COMPARE((texts = findItemsOfClass(window->contentItem(), "QQuickTextEdit",
+                                           QStringLiteral("markdownText"), false))
+                     .size(),
+                 2);
     auto plainText = [](QQuickItem *edit) {
         return edit->property("textDocument")
             .value<QQuickTextDocument *>()
@@ -296,8 +299,8 @@ void TestMarkdownViewQml::columnIsAsWideAsTheWidestLine()
     QVERIFY(window);
     QQuickItem *frame = nullptr;
     QTRY_VERIFY((frame = findItem(window->contentItem(), QStringLiteral("documentFrame"))));
-    const QList<QQuickItem *> texts =
-        findItemsOfClass(window->contentItem(), "QQuickTextEdit", {}, false);
+    const QList<QQuickItem *> texts = findItemsOfClass(window->contentItem(), "QQuickTextEdit",
+                                                       QStringLiteral("markdownText"), false);
     QCOMPARE(texts.size(), 1);
     QQuickItem *text = texts.constFirst();
     const qreal width = frame->property("documentWidth").toReal();
