@@ -22,7 +22,9 @@ RangeSlider {
     padding: 8
     implicitWidth: 120
     implicitHeight: 30
-    Accessible.name: "帧范围"
+    // To a screen reader, two sliders, one per end of the range, each with its value: the
+    // control's own element would be a third slider without one.
+    Accessible.ignored: true
 
     // Where the two value labels part when the thumbs are too close for each label to be
     // centred over its own: the midpoint between the thumbs.
@@ -61,8 +63,26 @@ RangeSlider {
         onHeldChanged: if (held) focusFromMouse = true
         onActiveFocusChanged: if (!activeFocus) focusFromMouse = false
 
+        // What assistive tools read as the slider's value and its bounds.
+        readonly property real value: node.value
+        readonly property real minimumValue: control.from
+        readonly property real maximumValue: control.to
+        readonly property real from: control.from
+        readonly property real to: control.to
+        readonly property real stepSize: control.stepSize
+
         Accessible.role: Accessible.Slider
         Accessible.name: name + ": " + Math.trunc(node.value)
+        Accessible.focusable: true
+        // A screen reader's increase and decrease move the end as the arrow keys do.
+        Accessible.onIncreaseAction: {
+            thumb.node.increase()
+            control.rangeMoved(control.first.value, control.second.value)
+        }
+        Accessible.onDecreaseAction: {
+            thumb.node.decrease()
+            control.rangeMoved(control.first.value, control.second.value)
+        }
 
         x: control.leftPadding + node.visualPosition * control.availableWidth - width / 2
         y: control.topPadding + (control.availableHeight - height) / 2
@@ -95,6 +115,7 @@ RangeSlider {
             readonly property real split: control.labelSplit - thumb.x
 
             objectName: "valueLabel"
+            Accessible.ignored: true
             visible: control.first.pressed || control.second.pressed
             anchors.bottom: parent.top
             anchors.bottomMargin: 6

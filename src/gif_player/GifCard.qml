@@ -29,8 +29,29 @@ Item {
     // Focused by Tab or by a click on the animation, the card takes the frame keys.
     activeFocusOnTab: true
     Accessible.role: Accessible.Pane
-    Accessible.name: "GIF"
+    Accessible.name: "动画：" + (card.altText !== "" ? card.altText : card.assetPath)
+    Accessible.description: card.cardState.pictureName
     Accessible.focusable: true
+
+    // A frame the learner stepped, jumped or dragged to is said once; frames the animation
+    // plays on its own are not. A step stops the run before it moves the frame, and both
+    // are done before the next turn of the event loop, where the frame is said.
+    Announcement {
+        id: announcement
+        objectName: "announcement"
+    }
+    Connections {
+        target: card.cardState
+        function onCurrentFrameChanged() { announceFrame.restart() }
+    }
+    Timer {
+        id: announceFrame
+        interval: 0
+        onTriggered: {
+            if (card.cardState.runState === GifCardState.Paused)
+                announcement.say(card.cardState.pictureName)
+        }
+    }
     Keys.onPressed: (event) => {
         const action = GifKeys.actionFor(event.key, event.modifiers, event.text, false)
         event.accepted = true
@@ -97,7 +118,8 @@ Item {
                 width: implicitWidth * pictureArea.fit
                 height: implicitHeight * pictureArea.fit
                 Accessible.role: Accessible.Animation
-                Accessible.name: card.cardState.pictureName
+                Accessible.name: card.altText !== "" ? card.altText : "动画"
+                Accessible.description: card.cardState.pictureName
                 onFetchCompleted: (frameCount) => card.cardState.onFetchCompleted(frameCount)
 
                 TapHandler {
@@ -272,6 +294,10 @@ Item {
                                 width: implicitWidth
                                 minimumWidth: 90
                                 text: card.cardState.currentFrameText
+                                // While the animation plays the number is not read out frame
+                                // by frame.
+                                accessibleName: card.cardState.runState === GifCardState.Paused
+                                                ? text.trim() : "当前：播放中"
                             }
                         }
                     }

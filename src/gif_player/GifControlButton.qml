@@ -38,6 +38,8 @@ AbstractButton {
     }
 
     Accessible.name: tip
+    // A screen reader's press is a click.
+    Accessible.onPressAction: control.clicked()
     ToolTip.visible: hovered
     ToolTip.text: tip
     // The platform's press-and-hold interval, as tooltips usually wait.

@@ -8,6 +8,8 @@ import Tesserine.Common
 Rectangle {
     id: box
     property alias text: label.text
+    // The text as assistive tools read it.
+    property string accessibleName: label.text.trim()
     property real minimumWidth: 0
     // The theme's normal body text size, as any label of the theme has it.
     readonly property real bodyPixelSize: bodyText.font.pixelSize
@@ -20,17 +22,21 @@ Rectangle {
     color: "transparent"
     // One piece of text to assistive tools, without the padding spaces.
     Accessible.role: Accessible.StaticText
-    Accessible.name: label.text.trim()
+    Accessible.name: box.accessibleName
 
     Label {
         id: bodyText
         visible: false
+        Accessible.ignored: true
     }
 
     Label {
         id: label
         objectName: "gifTextBoxLabel"
         Accessible.ignored: true
+        // Named as the box is: a label named by its text tells of every change of it, even
+        // while ignored.
+        Accessible.name: box.accessibleName
         anchors.centerIn: parent
         font.pixelSize: Math.round(box.bodyPixelSize * 1.2)
         color: Material.foreground

@@ -26,7 +26,13 @@ GifCardState::GifCardState(FrameScheduler *scheduler, QObject *parent)
     : QObject(parent), m_controller(new GifController2(scheduler, this))
 {
     m_controller->addListener(listenerIdentity());
-    connect(this, &GifCardState::currentFrameTextChanged, this, &GifCardState::pictureNameChanged);
+    // While the animation runs the name does not follow its frames, so that a screen reader
+    // is not told of every one of them.
+    connect(this, &GifCardState::currentFrameTextChanged, this, [this] {
+        if (m_runState == Paused)
+            Q_EMIT pictureNameChanged();
+    });
+    connect(this, &GifCardState::runStateChanged, this, &GifCardState::pictureNameChanged);
     connect(this, &GifCardState::frameCountChanged, this, &GifCardState::pictureNameChanged);
 }
 
@@ -58,7 +64,9 @@ QString GifCardState::currentFrameText() const
 
 QString GifCardState::pictureName() const
 {
-    return QStringLiteral("animation, frame %1 of %2")
+    if (m_runState != Paused)
+        return QStringLiteral("播放中，共 %1 帧").arg(m_frameCount);
+    return QStringLiteral("第 %1 帧，共 %2 帧")
         .arg(qint64(std::trunc(m_currentFrame)))
         .arg(m_frameCount);
 }

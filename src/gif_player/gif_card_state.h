@@ -41,7 +41,8 @@ class GifCardState : public QObject
     Q_PROPERTY(QString currentFrameText READ currentFrameText NOTIFY currentFrameTextChanged)
     /// Some part of the card's picture is on screen; set by the view.
     Q_PROPERTY(bool inView READ isInView WRITE setInView NOTIFY inViewChanged)
-    /// What the picture shows, as assistive tools name it: "animation, frame n of m".
+    /// Where the animation is, as assistive tools read it: "第 n 帧，共 m 帧" while it stands
+    /// still, "播放中，共 m 帧" while it runs (the frame number then changes too fast to hear).
     Q_PROPERTY(QString pictureName READ pictureName NOTIFY pictureNameChanged)
     /// Whether the controller is looping, playing once or standing still.
     Q_PROPERTY(RunState runState READ runState NOTIFY runStateChanged)

@@ -89,7 +89,8 @@ class TestAccessibility : public QObject
         const auto cardInView = [&] {
             if (frame->property("contentY").toReal() < frame->height() / 2)
                 frame->setProperty("contentY", frame->height());
-            return accessibility::find(elements(), QAccessible::Slider, QStringLiteral("帧范围"));
+            return accessibility::find(elements(), QAccessible::Slider,
+                                       QStringLiteral("起始帧: 1"));
         };
         QTRY_VERIFY(cardInView());
     }
@@ -192,10 +193,12 @@ private Q_SLOTS:
         QVERIFY(
             accessibility::find(found, QAccessible::ComboBox, QStringLiteral("播放速度: 正常")));
         QVERIFY(accessibility::find(found, QAccessible::Slider, QStringLiteral("起始帧: 1")));
-        const QRegularExpression animation(QStringLiteral("^animation, frame \\d+ of \\d+$"));
+        // The picture is named by the document's words for it, and says where it is.
+        const QRegularExpression animation(QStringLiteral("^(第 \\d+|播放中)，共 \\d+ 帧$"));
         const bool named = std::any_of(found.cbegin(), found.cend(), [&](const auto &element) {
-            return element.role == QAccessible::Animation &&
-                   animation.match(element.name).hasMatch();
+            return element.role == QAccessible::Animation && !element.name.isEmpty() &&
+                   element.name != QLatin1String("动画") &&
+                   animation.match(element.description).hasMatch();
         });
         QVERIFY(named);
         checkTitleBarContrast(tuts().constFirst().title);

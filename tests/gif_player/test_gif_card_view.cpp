@@ -244,12 +244,14 @@ private Q_SLOTS:
         for (const char *button : {"播放", "暂停", "循环", "上一帧", "下一帧"})
             QVERIFY2(find(found, QAccessible::Button, QString::fromUtf8(button)), button);
         QVERIFY(find(found, QAccessible::ComboBox, QStringLiteral("播放速度: 正常")));
-        QVERIFY(find(found, QAccessible::Slider, QStringLiteral("帧范围")));
         QVERIFY(find(found, QAccessible::Slider, QStringLiteral("起始帧: 1")));
         QVERIFY(find(found, QAccessible::Slider, QStringLiteral("结束帧: 3")));
         QVERIFY(find(found, QAccessible::StaticText, QStringLiteral("范围：1~3")));
         QVERIFY(find(found, QAccessible::StaticText, QStringLiteral("当前：1")));
-        QVERIFY(find(found, QAccessible::Animation, QStringLiteral("animation, frame 1 of 3")));
+        const AccessibleElement *picture =
+            find(found, QAccessible::Animation, QStringLiteral("动画"));
+        QVERIFY(picture);
+        QCOMPARE(picture->description, QStringLiteral("第 1 帧，共 3 帧"));
 
         state->nextFrame();
         state->setSpeedChoice(2);
@@ -257,11 +259,68 @@ private Q_SLOTS:
         QTRY_VERIFY(find(accessibility::elementsOf(&window), QAccessible::ComboBox,
                          QStringLiteral("播放速度: 2倍")));
         found = accessibility::elementsOf(&window);
-        QVERIFY(find(found, QAccessible::Animation, QStringLiteral("animation, frame 2 of 3")));
+        picture = find(found, QAccessible::Animation, QStringLiteral("动画"));
+        QVERIFY(picture);
+        QCOMPARE(picture->description, QStringLiteral("第 2 帧，共 3 帧"));
         QVERIFY(find(found, QAccessible::StaticText, QStringLiteral("当前：2")));
         QVERIFY(find(found, QAccessible::Slider, QStringLiteral("起始帧: 2")));
         QVERIFY2(accessibility::faultsOf(found).isEmpty(),
                  qPrintable(accessibility::faultsOf(found).join(QLatin1Char('\n'))));
+    }
+
+    // A screen reader is told once of each frame the learner steps to, and of nothing while
+    // the animation plays on its own: no name follows the frames, nothing is said.
+    void announcesStepsOnceAndNotThePlaying()
+    {
+        QQuickWindow window;
+        window.resize(700, 500);
+        auto card = makeCard(QStringLiteral("three_frames.gif"));
+        QVERIFY(card);
+        card->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *state = card->property("cardState").value<GifCardState *>();
+        QTRY_COMPARE(state->frameCount(), 3);
+        QCOMPARE(state->runState(), GifCardState::Looping);
+        auto *announcement = card->findChild<QQuickItem *>(QStringLiteral("announcement"));
+        QVERIFY(announcement);
+        QSignalSpy said(announcement, SIGNAL(said(QString)));
+
+        const auto names = [&window] {
+            QStringList found;
+            for (const AccessibleElement &element : accessibility::elementsOf(&window))
+                found << element.name + QLatin1Char('|') + element.description;
+            return found;
+        };
+        const QStringList playing = names();
+        QVERIFY(playing.contains(QStringLiteral("当前：播放中|")));
+        // Three steps of the loop, each run when it falls due.
+        for (int frame : {2, 3, 1}) {
+            for (int turn = 0; turn < 10 && state->currentFrame() != frame; ++turn) {
+                QVERIFY(m_clock.pendingCount() > 0);
+                m_clock.advanceBy(
+                    std::max(m_clock.nextDue() - m_clock.now(), FrameScheduler::Clock(1)));
+                QCoreApplication::processEvents();
+            }
+            QCOMPARE(state->currentFrame(), double(frame));
+            QCOMPARE(names(), playing);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(said.size(), 0);
+
+        state->nextFrame();
+        QTRY_COMPARE(said.size(), 1);
+        QCOMPARE(said.at(0).at(0).toString(), QStringLiteral("第 2 帧，共 3 帧"));
+        QVERIFY(names().contains(QStringLiteral("当前：2|")));
+        state->nextFrame();
+        QTRY_COMPARE(said.size(), 2);
+        QCOMPARE(said.at(1).at(0).toString(), QStringLiteral("第 3 帧，共 3 帧"));
+        // Stepped on, the wrap to the range's first frame is said too, and once.
+        state->nextFrame();
+        QTRY_COMPARE(said.size(), 3);
+        QCOMPARE(said.at(2).at(0).toString(), QStringLiteral("第 1 帧，共 3 帧"));
+        QCoreApplication::processEvents();
+        QCOMPARE(said.size(), 3);
     }
 };
 
