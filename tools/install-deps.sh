@@ -27,6 +27,7 @@ test_packages=(
 ci_packages=(
   clang-format git libbenchmark-dev
   xvfb xauth xdotool imagemagick
+  dbus at-spi2-core python3-pyatspi
 )
 package_check_packages=(
   desktop-file-utils appstream appstream-compose dpkg-dev file lintian
