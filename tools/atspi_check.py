@@ -334,6 +334,140 @@ def check_names(app):
         ok("all %d interactive elements have a name" % count)
 
 
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def check_noise(app):
+    """Nothing a screen reader would stop on for no reason: no label without a name, no
+    unnamed dialog, no button box read as page tabs. (Qt 6.4 marks every label focusable
+    whatever the item says; those are counted, not failed.)"""
+    faults = []
+    focusable = 0
+    for node, _ in walk(app):
+        try:
+            role = node.getRole()
+            if role == pyatspi.ROLE_LABEL:
+                if node.getState().contains(pyatspi.STATE_FOCUSABLE):
+                    focusable += 1
+                if not node.name.strip():
+                    faults.append("label without a name under %s %r"
+                                  % (node.parent.getRoleName(), node.parent.name))
+            elif role == pyatspi.ROLE_DIALOG and showing(node) and not node.name.strip():
+                faults.append("dialog without a name")
+            elif role == pyatspi.ROLE_PAGE_TAB_LIST:
+                faults.append("page tab list %r under %s" % (node.name, node.parent.getRoleName()))
+        except Exception:
+            continue
+    if faults:
+        fail("%d noisy elements: %s" % (len(faults), "; ".join(faults[:8])))
+    else:
+        ok("no unnamed label, unnamed dialog or stray page tab list (%d labels say they"
+           " are focusable)" % focusable)
+
+
+def dialog_named(app, name):
+    return next(iter(find_all(app, role=pyatspi.ROLE_DIALOG, name=name,
+                              predicate=showing)), None)
+
+
+def check_title_bar(app):
+    """The title bar's 关于 opens the About dialog, its CLOSE closes it; 教程列表 opens the
+    drawer on the current tutorial's row, whose rows open tutorials when pressed."""
+    about = find_all(app, role=pyatspi.ROLE_PUSH_BUTTON, name="关于", predicate=showing)
+    if not about:
+        fail("no 关于 button on the page")
+        return
+    press(about[-1])
+    dialog = wait_for(lambda: dialog_named(app, "关于 Tesserine"), 10)
+    if dialog is None:
+        fail("关于 pressed through AT-SPI opens no dialog named 关于 Tesserine")
+        return
+    check_noise(dialog)
+    close = find_all(dialog, role=pyatspi.ROLE_PUSH_BUTTON, name="CLOSE")
+    press(close[0])
+    if wait_for(lambda: dialog_named(app, "关于 Tesserine") is None, 10):
+        ok("关于 and CLOSE pressed through AT-SPI open and close the About dialog")
+    else:
+        fail("CLOSE pressed through AT-SPI leaves the About dialog open")
+        return
+
+    menu = find_all(app, role=pyatspi.ROLE_PUSH_BUTTON, name="教程列表", predicate=showing)
+    press(menu[-1])
+    drawer = wait_for(lambda: dialog_named(app, "教程列表"), 10)
+    if drawer is None:
+        fail("教程列表 pressed through AT-SPI opens no dialog named 教程列表")
+        return
+    focused = wait_for(lambda: next(iter(find_all(
+        drawer, role=pyatspi.ROLE_LIST_ITEM,
+        predicate=lambda n: n.getState().contains(pyatspi.STATE_FOCUSED))), None), 10)
+    if focused is None or not focused.name.startswith("3. "):
+        fail("the drawer opens with the focus on %r, not the current row"
+             % (focused.name if focused else None))
+        return
+    ok("the drawer opens named 教程列表, with the focus on its current row %r" % focused.name)
+    check_noise(drawer)
+    rows = find_all(drawer, role=pyatspi.ROLE_LIST_ITEM, predicate=lambda n: n.name.startswith("4. "))
+    press(rows[0])
+    page = wait_for(lambda: next(iter(find_all(
+        app, role=pyatspi.ROLE_PAGE_TAB, name=rows[0].name.split(". ", 1)[1],
+        predicate=showing)), None), 15)
+    if page is not None:
+        ok("a drawer row pressed through AT-SPI opens its tutorial %r" % page.name)
+    else:
+        fail("the drawer's row %r pressed through AT-SPI opens nothing" % rows[0].name)
+        return
+    home = wait_for(lambda: find_all(page, role=pyatspi.ROLE_PUSH_BUTTON, name="首页"), 10)
+    press(home[0])
+    if wait_for(lambda: next(iter(find_all(app, role=pyatspi.ROLE_PAGE_TAB, name="首页",
+                                           predicate=showing)), None)
+                and not find_all(app, role=pyatspi.ROLE_PAGE_TAB, predicate=lambda n:
+                                 n.name != "首页" and showing(n)), 15):
+        ok("首页 pressed through AT-SPI goes back home")
+    else:
+        fail("首页 pressed through AT-SPI does not go home")
+
+
+def spoken(event):
+    """What a screen reader says for one recorded event, or None."""
+    _, kind, role, name, detail, _ = event
+    if kind.startswith("object:state-changed:focused") and detail == 1:
+        return "focus: %s %r" % (role, name)
+    if kind.startswith("object:state-changed:showing") and role == "notification" and detail == 1:
+        return "announcement: %r" % name
+    if kind.startswith("object:announcement"):
+        return "announcement: %r" % name
+    return None
+
+
+def keyboard_walk(app, tabs, steps):
+    """Tabs through the page from its start to the first GIF card and steps it: what the
+    focus events and announcements say, in order."""
+    window = subprocess.run(["xdotool", "search", "--sync", "--pid", str(app.get_process_id())],
+                            capture_output=True, text=True, timeout=30).stdout.split()[-1]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], timeout=30, check=False)
+    pump(1)
+    print("keyboard walk:")
+    del events[:]
+    for _ in range(tabs):
+        subprocess.run(["xdotool", "key", "Tab"], timeout=30, check=True)
+        focused = wait_for(lambda: [spoken(e) for e in events if spoken(e)], 5)
+        for line in focused or []:
+            print("  Tab -> " + line)
+        del events[:]
+        if focused and "动画：" in focused[-1]:
+            break
+    for _ in range(steps):
+        subprocess.run(["xdotool", "key", "Right"], timeout=30, check=True)
+        said = wait_for(lambda: [spoken(e) for e in events if spoken(e)], 5)
+        for line in said or []:
+            print("  Right -> " + line)
+        del events[:]
+
+
 def dump(app):
     for node, level in walk(app):
         try:
@@ -354,6 +488,8 @@ def main():
     parser.add_argument("--pid", type=int, required=True)
     parser.add_argument("--markdown", required=True, help="the tutorial's t.md")
     parser.add_argument("--dump", action="store_true")
+    parser.add_argument("--walk", action="store_true",
+                        help="print what Tab to the first GIF card and two steps say")
     args = parser.parse_args()
 
     pyatspi.Registry.registerEventListener(
@@ -364,10 +500,18 @@ def main():
         fail("the app never appeared on the accessibility bus")
         return 1
 
+    if args.walk:
+        wait_for(lambda: find_all(app, role=pyatspi.ROLE_PUSH_BUTTON, name="暂停"), 30)
+        keyboard_walk(app, tabs=20, steps=2)
+        return 0
     check_document(app, args.markdown)
     check_pause(app)
     check_sliders(app)
     check_names(app)
+    check_noise(app)
+    if args.dump:
+        dump(app)
+    check_title_bar(app)
     if args.dump:
         dump(app)
     print("%d failures" % len(failures))

@@ -9,6 +9,10 @@ import Tesserine.Common
 Dialog {
     id: dialog
     objectName: "aboutDialog"
+    // The title names the dialog to a screen reader; it is not shown, as the about box
+    // has no title line.
+    title: "关于 Tesserine"
+    header: null
     // Takes the keyboard focus from the page while open, so that Escape reaches it.
     focus: true
     signal viewLicensesRequested()
@@ -44,6 +48,8 @@ Dialog {
 
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
+        // Its buttons are the dialog's; the box itself would read as a list of page tabs.
+        Accessible.ignored: true
         FlatButton {
             id: viewLicensesButton
             text: "VIEW LICENSES"

@@ -38,6 +38,8 @@ ToolButton {
         shown: button.visualFocus
     }
     Accessible.name: name
+    // A screen reader's press is a click.
+    Accessible.onPressAction: button.clicked()
     ToolTip.visible: tip !== "" && hovered
     ToolTip.text: tip
     ToolTip.delay: 500

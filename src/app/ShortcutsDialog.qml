@@ -74,6 +74,8 @@ Dialog {
 
     // Named here, not only by its text: see AboutDialog.
     footer: DialogButtonBox {
+        // Its buttons are the dialog's; the box itself would read as a list of page tabs.
+        Accessible.ignored: true
         alignment: Qt.AlignRight
         FlatButton {
             id: closeButton

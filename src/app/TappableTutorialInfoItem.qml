@@ -40,6 +40,7 @@ Item {
         onClicked: cell.tapped()
         Accessible.name: cell.label
         Accessible.description: cell.desc
+        Accessible.onPressAction: cell.tapped()
         ToolTip.visible: card.hovered && cell.desc !== ""
         ToolTip.text: cell.desc
         ToolTip.delay: Application.styleHints.mousePressAndHoldInterval

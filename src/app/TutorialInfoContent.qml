@@ -48,6 +48,7 @@ Column {
 
     Label {
         objectName: "cardLabel"
+        Accessible.ignored: true // the card is named by it
         width: content.width
         leftPadding: 8
         rightPadding: 8

@@ -8,6 +8,8 @@ Button {
     id: button
     flat: true
     Accessible.name: button.text
+    // A screen reader's press is a click.
+    Accessible.onPressAction: button.clicked()
 
     FocusOutline {
         anchors.fill: button.background

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Window
+import Tesserine.Common
 import Tesserine.GifPlayer
 
 // The study view: a GIF card's animation, or a still picture, over the whole window, to
@@ -63,6 +64,9 @@ Popup {
     Connections {
         target: view.study
         function onCloseRequested() { view.close() }
+        // Said to a screen reader as it appears (a frame the learner steps to is said by
+        // the card, whose state this view shares).
+        function onMessageChanged() { announcement.say(view.study.message) }
         function onSaveDialogRequested() { saveDialog.open() }
     }
 
@@ -98,6 +102,11 @@ Popup {
         focus: true
         Accessible.role: Accessible.Dialog
         Accessible.name: "研习视图"
+
+        Announcement {
+            id: announcement
+            objectName: "studyAnnouncement"
+        }
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_F1 && event.modifiers === Qt.NoModifier) {
                 help.open()

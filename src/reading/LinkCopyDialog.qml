@@ -33,6 +33,8 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        // Its buttons are the dialog's; the box itself would read as a list of page tabs.
+        Accessible.ignored: true
         alignment: Qt.AlignRight
         FlatButton {
             id: cancelButton

@@ -321,12 +321,6 @@ Control {
                                                 link.activate()
                                             }
                                         }
-                                        onActiveFocusChanged: {
-                                            if (activeFocus)
-                                                scrollFrame.reveal(textPiece.y - frame.originY
-                                                                   + frame.topMargin + y + block.y,
-                                                                   height)
-                                        }
                                         FocusOutline {
                                             anchors.margins: -2
                                             shown: link.activeFocus
@@ -412,12 +406,6 @@ Control {
                             width: Math.min(implicitWidth, frame.pictureRoom)
                             onImplicitWidthChanged: viewState.noteGifCardWidth(implicitWidth)
                             Component.onCompleted: viewState.noteGifCardWidth(implicitWidth)
-                            // A card focused by Tab is brought into view as the wheel scrolls.
-                            onActiveFocusChanged: {
-                                if (card.activeFocus)
-                                    scrollFrame.reveal(gifPiece.y - frame.originY + frame.topMargin,
-                                                       gifPiece.height)
-                            }
                         }
                     }
                 }
@@ -437,6 +425,22 @@ Control {
                     }
                 }
             }
+        }
+    }
+
+    // Whatever in the document takes the keyboard's focus (a link, a card or one of its
+    // controls), by Tab or by Shift+Tab, is brought into view as the wheel scrolls.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem
+            let inside = item
+            while (inside && inside !== frame.contentItem)
+                inside = inside.parent
+            if (!item || !inside)
+                return
+            const at = item.mapToItem(frame.contentItem, 0, 0)
+            scrollFrame.reveal(at.y - frame.originY + frame.topMargin, item.height)
         }
     }
 

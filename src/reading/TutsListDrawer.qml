@@ -23,11 +23,28 @@ Drawer {
     width: Math.min(304, parent ? parent.width * 0.85 : 304)
     Material.elevation: 16
 
-    // The current tutorial's row is in view whenever the drawer opens.
+    // The drawer is a dialog to a screen reader, named as the button that opens it.
+    Component.onCompleted: AccessibleNaming.setName(drawer.background.parent, drawer, "教程列表")
+
+    // The current tutorial's row is in view whenever the drawer opens, and has the focus
+    // once it is open (the first row when none is current).
     onAboutToShow: {
         const current = tutorials.firstCurrentRow()
         if (current >= 0)
             list.positionViewAtIndex(current, ListView.Contain)
+    }
+    onOpened: focusRow(Math.max(0, tutorials.firstCurrentRow()))
+
+    // Gives row `index` the keyboard's focus and brings it into view. The arrows, Home,
+    // End and Tab move the focus along the list this way, in the list's order: the rows
+    // are built as they come into view, so their order as items is not the list's.
+    function focusRow(index: int) {
+        if (index < 0 || index >= list.count)
+            return
+        list.positionViewAtIndex(index, ListView.Contain)
+        const row = list.itemAtIndex(index) as Column
+        if (row)
+            (row.children[0] as ItemDelegate).forceActiveFocus(Qt.TabFocusReason)
     }
 
     TutorialListModel {
@@ -83,6 +100,21 @@ Drawer {
                     onClicked: tutorials.openFromDrawer(row.index)
                     Keys.onReturnPressed: tutorials.openFromDrawer(row.index)
                     Keys.onEnterPressed: tutorials.openFromDrawer(row.index)
+                    Keys.onPressed: (event) => {
+                        const target = event.key === Qt.Key_Up ? row.index - 1
+                                     : event.key === Qt.Key_Down ? row.index + 1
+                                     : event.key === Qt.Key_Home ? 0
+                                     : event.key === Qt.Key_End ? list.count - 1
+                                     : event.key === Qt.Key_Tab ? (row.index + 1) % list.count
+                                     : event.key === Qt.Key_Backtab
+                                       ? (row.index + list.count - 1) % list.count
+                                     : -1
+                        if (target < 0 || event.modifiers & ~Qt.ShiftModifier)
+                            return
+                        event.accepted = true
+                        drawer.focusRow(target)
+                    }
+                    Accessible.onPressAction: tutorials.openFromDrawer(row.index)
                     onVisualFocusChanged: if (visualFocus) list.positionViewAtIndex(row.index, ListView.Contain)
 
                     // The keyboard's focus mark: Material's own is a faint tint, hard to
@@ -114,6 +146,7 @@ Drawer {
                         }
                         Label {
                             objectName: "drawerRowLabel"
+                            Accessible.ignored: true // the row is named by it
                             anchors.verticalCenter: parent.verticalCenter
                             width: rowButton.availableWidth - (row.isCurrent ? Math.max(30, arrow.implicitWidth) : 0)
                             text: row.label

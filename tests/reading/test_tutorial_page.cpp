@@ -412,6 +412,48 @@ private Q_SLOTS:
                                                      .arg(shown.top())
                                                      .arg(shown.bottom())));
     }
+
+    // The drawer opened by keyboard has the focus on the current row; the arrows, Home, End
+    // and Tab move it along the list in the list's order, and the focused row is in view.
+    void drawerKeysFollowTheListFromItsCurrentRow()
+    {
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow *window = showPage(engine, 4, {400, 300});
+        QVERIFY(window);
+        QQuickItem *menu = findItem(window->contentItem(), QStringLiteral("menuButton"));
+        QVERIFY(menu);
+        menu->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Space);
+        auto *drawer = window->findChild<QObject *>(QStringLiteral("tutorialDrawer"));
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QQuickItem *popupContent = drawer->property("contentItem").value<QQuickItem *>();
+
+        const auto focusedRow = [window] {
+            QQuickItem *row = window->activeFocusItem();
+            return row && row->objectName() == QLatin1String("drawerRow")
+                       ? row->parentItem()->property("index").toInt()
+                       : -1;
+        };
+        QTRY_COMPARE(focusedRow(), 4);
+        const QList<std::pair<Qt::Key, int>> moves{
+            {Qt::Key_Down, 5}, {Qt::Key_Up, 4},  {Qt::Key_End, 12}, {Qt::Key_Home, 0},
+            {Qt::Key_Up, 0},   {Qt::Key_Tab, 1}, {Qt::Key_Tab, 2},  {Qt::Key_Backtab, 1}};
+        for (const auto &[key, row] : moves) {
+            QTest::keyClick(window, key,
+                            key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QTRY_COMPARE(focusedRow(), row);
+            QQuickItem *focused = window->activeFocusItem();
+            const QRectF shown = popupContent->mapRectToScene(
+                QRectF(0, 0, popupContent->width(), popupContent->height()));
+            QTRY_VERIFY(shown.contains(
+                focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()))));
+        }
+        // The way out: Escape closes it and gives the focus back to the menu button.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!drawer->property("visible").toBool());
+        QVERIFY(menu->hasActiveFocus());
+    }
 };
 
 QTEST_MAIN(TestTutorialPage)
