@@ -73,10 +73,10 @@ def on_event(event):
         source = event.source
         name = source.name if source else ""
         role = source.getRoleName() if source else ""
+        description = source.description if source else ""
     except Exception:
-        name, role = "", ""
-    events.append((time.monotonic(), event.type, role, name, event.detail1,
-                   event.any_data if isinstance(event.any_data, str) else ""))
+        name, role, description = "", "", ""
+    events.append((time.monotonic(), event.type, role, name, event.detail1, description))
 
 
 def children(accessible):
@@ -433,9 +433,9 @@ def check_title_bar(app):
 
 def spoken(event):
     """What a screen reader says for one recorded event, or None."""
-    _, kind, role, name, detail, _ = event
+    _, kind, role, name, detail, description = event
     if kind.startswith("object:state-changed:focused") and detail == 1:
-        return "focus: %s %r" % (role, name)
+        return "focus: %s %r" % (role, name) + (" (%s)" % description if description else "")
     if kind.startswith("object:state-changed:showing") and role == "notification" and detail == 1:
         return "announcement: %r" % name
     if kind.startswith("object:announcement"):
