@@ -40,7 +40,8 @@ QStringList builtTexts(QQuickWindow *window)
 // The text pieces the view shows, in scene order.
 QList<QQuickItem *> shownTexts(QQuickWindow *window)
 {
-    return findItemsOfClass(window->contentItem(), "QQuickTextEdit");
+    return findItemsOfClass(window->contentItem(), "QQuickTextEdit",
+                            QStringLiteral("markdownText"));
 }
 
 // The zoom every document view of the engine follows, as the window's shortcuts set it.
