@@ -18,6 +18,9 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(date -d "$changelog_date" +%s)
 fi
 export SOURCE_DATE_EPOCH
+# Qt's tools that run during the build (qmlcachegen, qsb) write some of their output in the
+# order of a hash table, which Qt seeds at random in every process unless told otherwise.
+export QT_HASH_SEED=0
 
 export DEB_BUILD_MAINT_OPTIONS="${DEB_BUILD_MAINT_OPTIONS:-hardening=+all}"
 eval "$(dpkg-buildflags --export=sh)"
