@@ -3,7 +3,9 @@
 # build would: with the compiler and linker flags dpkg-buildflags gives (stack protector,
 # _FORTIFY_SOURCE, full RELRO and BIND_NOW, file paths relative to the source and build
 # folders) and with SOURCE_DATE_EPOCH, unless already set, at the date of the newest entry
-# of packaging/changelog.in, so that two builds of the same source give the same bytes.
+# of packaging/changelog.in, so that no time stamp differs between two builds of the same
+# source. They are not byte-identical yet: the C++ that qmlcachegen writes for the QML files
+# declares its registers in an order that changes from run to run.
 # Further arguments go to CMake. Prints the path of the .deb last.
 # Usage: tools/build-package.sh [BUILD_DIR] [cmake args...]
 set -euo pipefail
@@ -19,7 +21,8 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 # Qt's tools that run during the build (qmlcachegen, qsb) write some of their output in the
-# order of a hash table, which Qt seeds at random in every process unless told otherwise.
+# order of a hash table, which Qt seeds at random in every process unless told otherwise;
+# a fixed seed removes that part of the difference between builds, not all of it.
 export QT_HASH_SEED=0
 
 export DEB_BUILD_MAINT_OPTIONS="${DEB_BUILD_MAINT_OPTIONS:-hardening=+all}"
