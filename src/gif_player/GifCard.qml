@@ -9,22 +9,30 @@ import Tesserine.GifPlayer
 
 // An animated GIF of a tutorial in its player: the picture, and below it a panel with the
 // frame-range slider (GIFs of more than two frames) and the controls. All behaviour lives
-// in GifCardState; this file only lays it out.
+// in the GIF's player, which the document owns; this file only lays it out.
 Item {
     id: card
 
     required property string assetPath
     // What the animation shows, in words; the study view shows it when there are no steps.
     property string altText: ""
-    // Out of view the card's frame number is not redrawn, as its picture is not.
-    readonly property GifCardState cardState: GifCardState { inView: image.inView }
+    // The document's player of this GIF; a card shown on its own makes one of its own.
+    property GifPlayer player: GifPlayers.ownedBy(card, card.assetPath)
+    readonly property GifCardState cardState: card.player.cardState
 
     readonly property real innerWidth: Math.max(0, width - 2)
 
     implicitWidth: Math.max(image.implicitWidth, 450) + 2
     implicitHeight: content.implicitHeight + 2
 
-    Component.onDestruction: cardState.detach()
+    // Out of view the card's frame number is not redrawn, as its picture is not; a card
+    // taken down leaves its player out of view until another card shows it.
+    Binding {
+        target: card.cardState
+        property: "inView"
+        value: image.inView
+    }
+    Component.onDestruction: card.cardState.inView = false
 
     // Focused by Tab or by a click on the animation, the card takes the frame keys.
     activeFocusOnTab: true
@@ -81,7 +89,7 @@ Item {
         id: studyComponent
         StudyView {
             id: cardStudy
-            cardState: card.cardState
+            player: card.player
             assetPath: card.assetPath
             altText: card.altText
             onClosed: {
@@ -112,15 +120,13 @@ Item {
 
             GifImage {
                 id: image
-                source: card.assetPath
-                controller: card.cardState.controller
+                player: card.player
                 visible: hasPicture
                 width: implicitWidth * pictureArea.fit
                 height: implicitHeight * pictureArea.fit
                 Accessible.role: Accessible.Animation
                 Accessible.name: card.altText !== "" ? card.altText : "动画"
                 Accessible.description: card.cardState.pictureName
-                onFetchCompleted: (frameCount) => card.cardState.onFetchCompleted(frameCount)
 
                 TapHandler {
                     onTapped: {

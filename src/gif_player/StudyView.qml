@@ -15,8 +15,10 @@ Popup {
     id: view
     objectName: "studyView"
 
+    // The GIF's player, which the view shows and steps; null for a still picture.
+    property GifPlayer player: null
     // The GIF's card state; null for a still picture.
-    property GifCardState cardState: null
+    property GifCardState cardState: player ? player.cardState : null
     // The GIF's or the still's asset path, which names saved files.
     property string assetPath: ""
     // The still picture's address; unused for a GIF.
@@ -162,6 +164,7 @@ Popup {
                         id: gifImage
                         objectName: "studyGifImage"
                         visible: view.isGif
+                        player: view.player
                         source: view.isGif ? view.assetPath : ""
                         controller: view.isGif ? view.cardState.controller : null
                         enlarge: true

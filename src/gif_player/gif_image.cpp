@@ -57,19 +57,46 @@ GifImage::~GifImage()
 void GifImage::setCache(GifCache *cache)
 {
     m_cache = cache ? cache : GifCache::instance();
+    if (m_ownSource)
+        m_ownSource->setCache(m_cache);
+}
+
+void GifImage::setPlayer(GifPlayer *player)
+{
+    if (player == m_player)
+        return;
+    m_player = player;
+    Q_EMIT playerChanged();
+    if (player && player->assetPath() != m_source) {
+        m_source = player->assetPath();
+        Q_EMIT sourceChanged();
+    }
+    follow(player ? player->controller() : nullptr);
+    if (!m_started)
+        return;
+    if (player)
+        showFrom(GifFrameSource::of(player));
+    else
+        startOwnFetch();
 }
 
 void GifImage::setSource(const QString &source)
 {
-    if (source == m_source)
+    if (source == m_source || m_player)
         return;
     m_source = source;
     Q_EMIT sourceChanged();
     if (m_started)
-        startFetch();
+        startOwnFetch();
 }
 
 void GifImage::setController(GifController2 *controller)
+{
+    if (!m_player)
+        follow(controller);
+}
+
+void GifImage::follow(GifController2 *controller)
 {
     if (controller == m_controller)
         return;
@@ -85,8 +112,8 @@ const GifFrameStore *GifImage::shownFrames() const
 {
     if (m_status == Succeeded)
         return m_frames.get();
-    if (m_status == Pending && m_firstFrameReported)
-        return m_decoding.get();
+    if (m_status == Pending && m_frameSource)
+        return m_frameSource->decodingFrames().get();
     return nullptr;
 }
 
@@ -106,20 +133,16 @@ QImage GifImage::shownPicture()
     if (!frames)
         return {};
     if (!m_compositor || m_compositor->frames().get() != frames)
-        m_compositor =
-            std::make_unique<GifCompositor>(m_status == Succeeded ? m_frames : m_decoding);
+        m_compositor = std::make_unique<GifCompositor>(
+            m_status == Succeeded ? m_frames : m_frameSource->decodingFrames());
     return m_compositor->composite(shownIndex());
 }
 
 QImage GifImage::framePicture(int index)
 {
-    if (m_status != Succeeded || !m_frames || index < 0 || index >= m_frames->frameCount())
+    if (m_status != Succeeded || !m_frameSource || m_frameSource->frames() != m_frames)
         return {};
-    // A compositor of its own, so that looking at other frames does not move the one that
-    // draws the picture shown.
-    if (!m_lookup || m_lookup->frames() != m_frames)
-        m_lookup = std::make_unique<GifCompositor>(m_frames);
-    return m_lookup->composite(index);
+    return m_frameSource->framePicture(index);
 }
 
 void GifImage::setEnlarge(bool enlarge)
@@ -142,8 +165,10 @@ void GifImage::componentComplete()
     m_started = true;
     if (m_controller)
         m_controller->addListener(listenerIdentity());
-    if (!m_frames)
-        startFetch();
+    if (m_player)
+        showFrom(GifFrameSource::of(m_player));
+    else
+        startOwnFetch();
 }
 
 GifListener GifImage::listenerIdentity()
@@ -151,68 +176,64 @@ GifListener GifImage::listenerIdentity()
     return GifListener{this, QByteArrayLiteral("listener"), [this] { listener(); }};
 }
 
-void GifImage::startFetch()
+void GifImage::startOwnFetch()
 {
-    // Only the latest fetch counts: a replaced one still fills the cache but no longer
-    // reaches this item. Its watcher may be the one reporting right now, so it goes later.
-    if (m_fetch) {
-        m_fetch->disconnect(this);
-        m_fetch->deleteLater();
-        m_fetch = nullptr;
+    if (!m_ownSource) {
+        m_ownSource = new GifFrameSource(this);
+        m_ownSource->setCache(m_cache);
     }
-    m_decoding.reset();
-    m_firstFrameReported = false;
-    setStatus(Pending);
-    if (m_source.isEmpty())
-        return;
-    auto *fetch = new QFutureWatcher<GifFetchResult>(this);
-    m_fetch = fetch;
-    connect(fetch, &QFutureWatcherBase::finished, this,
-            [this, fetch] { onFetchFinished(fetch->result()); });
-    connect(fetch, &QFutureWatcherBase::progressValueChanged, this, &GifImage::onFramesDecoded);
-    GifFetch started = fetchGif(m_source, GifAssetSource::instance()->reader(), *m_cache);
-    m_decoding = std::move(started.frames);
-    fetch->setFuture(started.future);
+    showFrom(m_ownSource);
+    m_ownSource->fetch(m_source);
+    pictureMayHaveChanged();
+}
+
+void GifImage::showFrom(GifFrameSource *source)
+{
+    if (source != m_frameSource) {
+        if (m_frameSource)
+            disconnect(m_frameSource, nullptr, this, nullptr);
+        m_frameSource = source;
+        if (source) {
+            connect(source, &GifFrameSource::framesDecoded, this, &GifImage::onFramesDecoded);
+            connect(source, &GifFrameSource::completed, this, [this, source] {
+                notifyFetchCompleted(source->frames(), source == m_ownSource);
+            });
+            connect(source, &GifFrameSource::statusChanged, this, &GifImage::onSourceStatusChanged);
+        }
+    }
+    // A player's frames decoded before this view was made are shown at once; the player,
+    // not the view, has handed them on.
+    if (source && source->status() == GifFrameSource::Succeeded && source->frames() != m_frames)
+        notifyFetchCompleted(source->frames(), false);
+    onFramesDecoded();
+    onSourceStatusChanged();
 }
 
 void GifImage::onFramesDecoded()
 {
     // The first frame is drawn at once; later ones only matter if the controller already
     // points at them, which it rarely does before it has the durations.
-    // Taken from the report rather than from the store, which the decoding thread fills
-    // meanwhile, so that hasPicture changes only with its signal.
-    m_firstFrameReported = m_decoding && m_decoding->decodedCount() > 0;
     m_textureStale = true;
     pictureMayHaveChanged();
     redraw();
 }
 
-void GifImage::onFetchFinished(const GifFetchResult &result)
+void GifImage::onSourceStatusChanged()
 {
-    if (result.ok()) {
-        // The frames and durations are in place before the status says so, so whoever
-        // reacts to Succeeded finds a frame to show.
-        notifyFetchCompleted(result.value());
-        setStatus(Succeeded);
-    } else {
-        qCWarning(gifLog).noquote()
-            << QStringLiteral("GIF \"%1\" failed to load: %2")
-                   .arg(m_source,
-                        QString(result.errorText()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-        // The failed decode's frames are let go, and the memory they took with them, with
-        // the picture drawn from them.
-        m_decoding.reset();
+    const auto status = m_frameSource ? Status(int(m_frameSource->status())) : Pending;
+    // The failed decode's frames are gone from the source, and with them the picture drawn
+    // from them.
+    if (status == Failed && m_status != Failed)
         releasePicture();
-        setStatus(Failed, result.errorText());
-    }
+    setStatus(status, m_frameSource ? m_frameSource->errorText() : QString());
 }
 
-void GifImage::notifyFetchCompleted(const GifFrames &frames)
+void GifImage::notifyFetchCompleted(const GifFrames &frames, bool report)
 {
     const int previousCount = frameCount();
     m_frames = frames;
     m_fetchComplete = true;
-    if (m_controller)
+    if (report && m_controller)
         m_controller->frameDuraitons = frames->durations();
     const qint64 index = m_controller ? frameIndexFor(m_controller->value()) : 0;
     m_textureStale = true;
@@ -223,7 +244,8 @@ void GifImage::notifyFetchCompleted(const GifFrames &frames)
     if (frameCount() != previousCount)
         Q_EMIT frameCountChanged();
     redraw();
-    Q_EMIT fetchCompleted(frameCount());
+    if (report)
+        Q_EMIT fetchCompleted(frameCount());
 }
 
 void GifImage::listener()
@@ -342,15 +364,17 @@ void GifImage::releasePicture()
     // A page under another one, or a card scrolled far away, keeps only the compact frames,
     // which the cache holds for the run anyway.
     m_compositor.reset();
-    m_lookup.reset();
+    if (m_frameSource)
+        m_frameSource->releasePictures();
     m_reducer.reset();
     m_textureStale = true;
-    if (m_hasNode) {
-        // One sync, in which the node and its texture go; the picture is drawn again on
-        // return.
-        m_redrawKept = true;
+    // The picture is drawn again on return, also when a redraw asked for in view had not
+    // been drawn yet as the item left: the scene graph then holds no node of it, and the
+    // item would stay blank until its frame changed, which for a one-frame GIF is never.
+    m_redrawKept = true;
+    // One sync, in which the node and its texture go.
+    if (m_hasNode)
         update();
-    }
 }
 
 QSGNode *GifImage::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
@@ -9,17 +8,21 @@
 #include "fetch_gif.h"
 #include "gif_compositor.h"
 #include "gif_controller.h"
+#include "gif_frame_source.h"
+#include "gif_player.h"
 #include "picture_reducer.h"
 
 #include <memory>
 
-// Shows the frame of a GIF asset that its controller points at. Fetches the frames once
-// the item is complete (decoded once per run, then shared through the cache), hands the
-// controller the frame durations, emits fetchCompleted with the frame count, and from
-// then on draws frame trunc(controller.value) whenever the controller moves to another
-// frame. The frame is drawn one picture pixel per logical pixel, centred, and reduced
-// (keeping its aspect ratio) when the item is smaller than the frame. Positions outside
-// the frames draw nothing. Frames are composited from the compact decoded ones when drawn.
+// Shows the frame of a GIF that its controller points at. Given a player, it shows the
+// player's frames and follows the player's controller, and leaves the rest to the player.
+// Given only a source and a controller, it fetches the frames itself once the item is
+// complete (decoded once per run, then shared through the cache), hands the controller the
+// frame durations and emits fetchCompleted with the frame count. Either way it draws frame
+// trunc(controller.value) whenever the controller moves to another frame. The frame is drawn one
+// picture pixel per logical pixel, centred, and reduced (keeping its aspect ratio) when the item is
+// smaller than the frame. Positions outside the frames draw nothing. Frames are composited from the
+// compact decoded ones when drawn.
 //
 // The first frame is drawn as soon as it is decoded, while the rest are still decoding
 // (hasPicture turns true); the controller is not followed past the decoded frames, and
@@ -31,6 +34,9 @@ class GifImage : public QQuickItem
     Q_OBJECT
     QML_ELEMENT
 
+    /// The GIF's player, whose frames and controller the item shows; with one, `source`
+    /// and `controller` are the player's.
+    Q_PROPERTY(GifPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
     /// Asset path of the GIF, e.g. "assets/tutorials/x/a.gif"; also its cache key.
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
     /// The controller choosing the frame; owned by the caller, the item only listens to it
@@ -69,6 +75,8 @@ public:
     GifCache *cache() const { return m_cache; }
     void setCache(GifCache *cache);
 
+    GifPlayer *player() const { return m_player; }
+    void setPlayer(GifPlayer *player);
     QString source() const { return m_source; }
     void setSource(const QString &source);
     GifController2 *controller() const { return m_controller; }
@@ -76,6 +84,8 @@ public:
     Status status() const { return m_status; }
     QString errorText() const { return m_errorText; }
     int frameCount() const { return m_frames ? int(m_frames->frameCount()) : 0; }
+    // Where the frames come from: the player's, or the item's own; null before either.
+    GifFrameSource *frameSource() const { return m_frameSource; }
     qint64 currentIndex() const { return m_currentIndex; }
     bool hasPicture() const { return shownFrames() != nullptr; }
     bool isInView() const { return m_inView; }
@@ -86,7 +96,10 @@ public:
     QImage shownPicture();
     // A canvas is kept for drawing: the item was drawn (or its picture asked for) since it
     // was last out of view.
-    bool holdsPicture() const { return m_compositor || m_lookup; }
+    bool holdsPicture() const
+    {
+        return m_compositor || (m_frameSource && m_frameSource->holdsPictures());
+    }
     // The composited picture of frame `index` (0-based) once every frame is decoded; null
     // before that and outside the frames. Leaves the picture shown as it is.
     Q_INVOKABLE QImage framePicture(int index);
@@ -97,6 +110,7 @@ public:
     static bool crispAt(double deviceScale);
 
 Q_SIGNALS:
+    void playerChanged();
     void sourceChanged();
     void controllerChanged();
     void statusChanged();
@@ -117,10 +131,16 @@ protected:
 
 private:
     GifListener listenerIdentity();
-    void startFetch();
-    void onFetchFinished(const GifFetchResult &result);
+    // Follows `controller` in place of the one followed so far.
+    void follow(GifController2 *controller);
+    // Shows the frames of `source` in place of those of the source shown so far.
+    void showFrom(GifFrameSource *source);
+    void startOwnFetch();
     void onFramesDecoded();
-    void notifyFetchCompleted(const GifFrames &frames);
+    void onSourceStatusChanged();
+    // The frames are stored; `report` hands the controller their durations and emits
+    // fetchCompleted, as the item does for the frames it fetched itself.
+    void notifyFetchCompleted(const GifFrames &frames, bool report);
     void listener();
     void showFrame(qint64 index);
     void setStatus(Status status, const QString &errorText = {});
@@ -140,16 +160,17 @@ private:
     void releasePicture();
     void watchWindow(QQuickWindow *shownIn);
 
+    QPointer<GifPlayer> m_player;
     QString m_source;
     QPointer<GifController2> m_controller;
     GifCache *m_cache = GifCache::instance();
+    // The source shown; the item's own one (made for `source` without a player) or the
+    // player's.
+    QPointer<GifFrameSource> m_frameSource;
+    GifFrameSource *m_ownSource = nullptr;
     GifFrames m_frames;
     qint64 m_currentIndex = 0;
     bool m_fetchComplete = false;
-    // The latest fetch and the frames it decodes; a replaced one is let go.
-    QFutureWatcher<GifFetchResult> *m_fetch = nullptr;
-    GifFrames m_decoding;
-    bool m_firstFrameReported = false;
     bool m_inView = false;
     bool m_redrawKept = false;
     QMetaObject::Connection m_frameWatch;
@@ -158,7 +179,6 @@ private:
     // Composites the frame drawn; only touched on the GUI thread or while it is blocked
     // for the scene graph's sync.
     std::unique_ptr<GifCompositor> m_compositor;
-    std::unique_ptr<GifCompositor> m_lookup;
     // Reduces a picture far larger than it is shown before it is uploaded.
     PictureReducer m_reducer;
     Status m_status = Pending;

@@ -396,12 +396,16 @@ Control {
                         id: gifPiece
                         required property string path
                         required property string alt
+                        // The document's, so that what the reader set on the card is kept
+                        // when the list drops this piece as it scrolls.
+                        required property GifPlayer player
                         width: frame.width
                         implicitHeight: card.implicitHeight
                         GifCard {
                             id: card
                             assetPath: gifPiece.path
                             altText: gifPiece.alt
+                            player: gifPiece.player
                             x: Math.max(10, (frame.width - width) / 2)
                             width: Math.min(implicitWidth, frame.pictureRoom)
                             onImplicitWidthChanged: viewState.noteGifCardWidth(implicitWidth)

@@ -19,6 +19,8 @@ QVariant MarkdownPieceModel::data(const QModelIndex &index, int role) const
         return piece.breakAnywhere;
     case AltRole:
         return piece.alt;
+    case PlayerRole:
+        return QVariant::fromValue(m_players.value(index.row()));
     default:
         return {};
     }
@@ -29,14 +31,17 @@ QHash<int, QByteArray> MarkdownPieceModel::roleNames() const
     return {{KindRole, "kind"},
             {PathRole, "path"},
             {BreakAnywhereRole, "breakAnywhere"},
-            {AltRole, "alt"}};
+            {AltRole, "alt"},
+            {PlayerRole, "player"}};
 }
 
-void MarkdownPieceModel::setPieces(const QList<Piece> &pieces, bool forceReset)
+void MarkdownPieceModel::setPieces(const QList<Piece> &pieces, const QList<QObject *> &players,
+                                   bool forceReset)
 {
-    if (!forceReset && pieces == m_pieces)
+    if (!forceReset && pieces == m_pieces && players == m_players)
         return;
     beginResetModel();
     m_pieces = pieces;
+    m_players = players;
     endResetModel();
 }

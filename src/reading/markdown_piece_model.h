@@ -18,7 +18,7 @@ public:
     enum Kind { Text, Picture, Gif, Rule };
     Q_ENUM(Kind)
 
-    enum Role { KindRole = Qt::UserRole + 1, PathRole, BreakAnywhereRole, AltRole };
+    enum Role { KindRole = Qt::UserRole + 1, PathRole, BreakAnywhereRole, AltRole, PlayerRole };
 
     struct Piece {
         Kind kind = Text;
@@ -36,10 +36,14 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     const QList<Piece> &pieces() const { return m_pieces; }
-    // Replaces every piece; the views are rebuilt (a model reset) only when `forceReset`
-    // is set or the pieces differ.
-    void setPieces(const QList<Piece> &pieces, bool forceReset = false);
+    // Replaces every piece, and the player of each GIF piece (by piece, null for the
+    // others); the views are rebuilt (a model reset) only when `forceReset` is set or the
+    // pieces or players differ.
+    void setPieces(const QList<Piece> &pieces, const QList<QObject *> &players = {},
+                   bool forceReset = false);
+    QObject *playerAt(int row) const { return m_players.value(row); }
 
 private:
     QList<Piece> m_pieces;
+    QList<QObject *> m_players;
 };

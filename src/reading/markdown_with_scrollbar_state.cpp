@@ -1,6 +1,7 @@
 #include "markdown_with_scrollbar_state.h"
 
 #include "asset_bundle.h"
+#include "gif_frame_source.h"
 #include "logservice.h"
 #include "markdown_disposal.h"
 #include "reading_log.h"
@@ -22,7 +23,45 @@ MarkdownWithScrollbarState::MarkdownWithScrollbarState(QObject *parent)
 
 MarkdownWithScrollbarState::~MarkdownWithScrollbarState()
 {
+    for (GifPlayer *player : std::as_const(m_players))
+        letGo(player);
     disposeGradually(std::move(m_rendering));
+}
+
+// The cards showing a player may be taken down after this state, so a player goes on the
+// next turn of the event loop; detached, it changes no more and its controller is still.
+void MarkdownWithScrollbarState::letGo(GifPlayer *player)
+{
+    player->detach();
+    player->setParent(nullptr);
+    player->deleteLater();
+}
+
+QList<QObject *>
+MarkdownWithScrollbarState::takePlayers(const QList<MarkdownPieceModel::Piece> &pieces, bool keep)
+{
+    QList<GifPlayer *> shown = std::exchange(m_players, {});
+    QList<QObject *> byPiece;
+    byPiece.reserve(pieces.size());
+    for (const MarkdownPieceModel::Piece &piece : pieces) {
+        if (piece.kind != MarkdownPieceModel::Gif) {
+            byPiece.append(nullptr);
+            continue;
+        }
+        const qsizetype place = m_players.size();
+        GifPlayer *player = nullptr;
+        if (keep && place < shown.size() && shown[place]->assetPath() == piece.path)
+            player = std::exchange(shown[place], nullptr);
+        else
+            player = GifFrameSource::makePlayer(piece.path, this);
+        m_players.append(player);
+        byPiece.append(player);
+    }
+    for (GifPlayer *player : std::as_const(shown)) {
+        if (player)
+            letGo(player);
+    }
+    return byPiece;
 }
 
 void MarkdownWithScrollbarState::setMarkdownText(const QString &text)
@@ -164,7 +203,7 @@ void MarkdownWithScrollbarState::apply(MarkdownBuild &build)
     m_renderedText = build.markdown;
     m_renderedSheet = build.sheet;
     m_applied = true;
-    m_pieces.setPieces(build.pieces, !keepViews);
+    m_pieces.setPieces(build.pieces, takePlayers(build.pieces, sameText), !keepViews);
     setWidths(build.naturalWidth, keepViews ? m_gifCardWidth : 0);
     if (restyle)
         refillShown();

@@ -15,6 +15,7 @@
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
+#include "gif_player.h"
 #include "link_router.h"
 #include "markdown_fill_queue.h"
 #include "markdown_piece_model.h"
@@ -25,6 +26,10 @@
 // The view lays out `pieces` in a list, fills each text piece it builds with fillText(),
 // reports link clicks to activateLink() and the width of each GIF card to
 // noteGifCardWidth().
+//
+// Every GIF of the document has a player, made when the document is applied and kept
+// until the state goes (or another text is applied): the cards the list builds and drops
+// as it scrolls are views of it, so what the reader set on a card outlives its view.
 class MarkdownWithScrollbarState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -87,6 +92,8 @@ public:
     qreal naturalWidth() const { return qMax(m_builtWidth, m_gifCardWidth); }
     const MarkdownRendering &rendering() const { return m_rendering; }
     const MarkdownStyleSheet &styleSheet() const { return m_styleSheet; }
+    // The players of the document's GIFs, in document order.
+    const QList<GifPlayer *> &players() const { return m_players; }
 
     // Copies text piece `index` into the document of a view's text item: at once, or for a
     // piece slow to lay out, as blank space of its expected height now and its text on a
@@ -118,6 +125,11 @@ private:
     void scheduleReparse();
     void apply(MarkdownBuild &build);
     void setWidths(qreal builtWidth, qreal gifCardWidth);
+    // A player per GIF piece of `pieces` (null for other pieces): those of the document
+    // shown when `keep`, where the same GIF is at the same place among the GIFs, new ones
+    // elsewhere. Players not kept are detached.
+    QList<QObject *> takePlayers(const QList<MarkdownPieceModel::Piece> &pieces, bool keep);
+    static void letGo(GifPlayer *player);
     void copyText(int index, QQuickTextDocument *target) const;
     void refillShown();
     void forgetGoneTextItems();
@@ -132,6 +144,7 @@ private:
     // The text items filled so far, by piece; those gone are dropped at the next refill.
     QHash<int, QPointer<QQuickTextDocument>> m_shown;
     qsizetype m_forgetAt = 256;
+    QList<GifPlayer *> m_players;
     QString m_renderedText; // the text of m_rendering
     MarkdownStyleSheet m_renderedSheet;
     QFutureWatcher<std::shared_ptr<MarkdownBuild>> m_build;

@@ -1,0 +1,106 @@
+#include "gif_frame_source.h"
+
+#include "gif_log.h"
+#include "gif_player.h"
+
+GifFrameSource::GifFrameSource(QObject *parent) : QObject(parent) {}
+
+GifFrameSource::~GifFrameSource() = default;
+
+void GifFrameSource::setCache(GifCache *cache)
+{
+    m_cache = cache ? cache : GifCache::instance();
+}
+
+void GifFrameSource::fetch(const QString &assetPath)
+{
+    // Only the latest fetch counts: a replaced one still fills the cache but no longer
+    // reaches this source. Its watcher may be the one reporting right now, so it goes later.
+    if (m_fetch) {
+        m_fetch->disconnect(this);
+        m_fetch->deleteLater();
+        m_fetch = nullptr;
+    }
+    m_source = assetPath;
+    m_decoding.reset();
+    m_firstFrameReported = false;
+    setStatus(Pending);
+    if (assetPath.isEmpty())
+        return;
+    auto *watcher = new QFutureWatcher<GifFetchResult>(this);
+    m_fetch = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher] { onFetchFinished(watcher->result()); });
+    connect(watcher, &QFutureWatcherBase::progressValueChanged, this,
+            &GifFrameSource::onFramesDecoded);
+    GifFetch started = fetchGif(assetPath, GifAssetSource::instance()->reader(), *m_cache);
+    m_decoding = std::move(started.frames);
+    watcher->setFuture(started.future);
+}
+
+void GifFrameSource::onFramesDecoded()
+{
+    // Taken from the report rather than from the store, which the decoding thread fills
+    // meanwhile, so that a first frame appears only with its signal.
+    m_firstFrameReported = m_decoding && m_decoding->decodedCount() > 0;
+    Q_EMIT framesDecoded();
+}
+
+void GifFrameSource::onFetchFinished(const GifFetchResult &result)
+{
+    if (result.ok()) {
+        // The frames are in place before the status says so, so whoever reacts to
+        // Succeeded finds a frame to show.
+        m_frames = result.value();
+        m_lookup.reset();
+        Q_EMIT completed(frameCount());
+        setStatus(Succeeded);
+        return;
+    }
+    qCWarning(gifLog).noquote()
+        << QStringLiteral("GIF \"%1\" failed to load: %2")
+               .arg(m_source,
+                    QString(result.errorText()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    // The failed decode's frames are let go, and the memory they took with them.
+    m_decoding.reset();
+    m_firstFrameReported = false;
+    setStatus(Failed, result.errorText());
+}
+
+void GifFrameSource::setStatus(Status status, const QString &errorText)
+{
+    if (status == m_status && errorText == m_errorText)
+        return;
+    m_status = status;
+    m_errorText = errorText;
+    Q_EMIT statusChanged();
+}
+
+QImage GifFrameSource::framePicture(int index)
+{
+    if (m_status != Succeeded || !m_frames || index < 0 || index >= m_frames->frameCount())
+        return {};
+    // A compositor of its own, so that looking at other frames does not move the one that
+    // draws the picture shown.
+    if (!m_lookup || m_lookup->frames() != m_frames)
+        m_lookup = std::make_unique<GifCompositor>(m_frames);
+    return m_lookup->composite(index);
+}
+
+GifPlayer *GifFrameSource::makePlayer(const QString &assetPath, QObject *parent,
+                                      FrameScheduler *scheduler, GifCache *cache)
+{
+    auto *player = new GifPlayer(assetPath, scheduler, parent);
+    auto *source = new GifFrameSource;
+    source->setCache(cache);
+    player->setFrameSource(source);
+    connect(source, &GifFrameSource::completed, player,
+            [player, source] { player->framesAvailable(source->frames()->durations()); });
+    source->fetch(assetPath);
+    return player;
+}
+
+GifFrameSource *GifFrameSource::of(const GifPlayer *player)
+{
+    return player ? qobject_cast<GifFrameSource *>(player->frameSource()) : nullptr;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+
+#include "gif_card_state.h"
+
+class FrameScheduler;
+
+// Everything one GIF of a page keeps while its page lives: the card's state and controller
+// (frame, range, speed, run) and the source of its frames. Made once per GIF when its
+// document is shown and kept until the page goes; the card on screen, the study view and
+// whatever reads the frames are views of it that come and go. The frame source is a
+// decoding-side object this layer knows only as a QObject; it reports the decoded frames
+// through framesAvailable().
+class GifPlayer : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A GIF's player is made by its document or by its card")
+
+    /// Asset path of the GIF.
+    Q_PROPERTY(QString assetPath READ assetPath CONSTANT)
+    /// What the card shows and does: frame, range, speed and run.
+    Q_PROPERTY(GifCardState *cardState READ cardState CONSTANT)
+    /// The frame controller, shared by every view of the GIF.
+    Q_PROPERTY(GifController2 *controller READ controller CONSTANT)
+    /// Where the decoded frames come from; owned by the player.
+    Q_PROPERTY(QObject *frameSource READ frameSource NOTIFY frameSourceChanged)
+
+public:
+    // The controller runs on `scheduler`, the application's when null.
+    explicit GifPlayer(const QString &assetPath, FrameScheduler *scheduler = nullptr,
+                       QObject *parent = nullptr);
+    ~GifPlayer() override;
+
+    QString assetPath() const { return m_assetPath; }
+    GifCardState *cardState() const { return m_cardState; }
+    GifController2 *controller() const { return m_cardState->controller(); }
+    QObject *frameSource() const { return m_frameSource; }
+    // Takes `source` as the player's own.
+    void setFrameSource(QObject *source);
+
+    // Every frame is decoded: the controller gets their durations and the card selects them
+    // all and loops them. Only the first report counts, so a GIF starts once per page.
+    void framesAvailable(const QList<std::chrono::microseconds> &durations);
+    bool framesKnown() const { return m_framesKnown; }
+
+    // The page goes: the card stops following the controller, which stops.
+    void detach();
+
+Q_SIGNALS:
+    void frameSourceChanged();
+
+private:
+    QString m_assetPath;
+    GifCardState *m_cardState;
+    QPointer<QObject> m_frameSource;
+    bool m_framesKnown = false;
+};

@@ -1,0 +1,156 @@
+#include "asset_bundle.h"
+#include "fetch_gif.h"
+#include "gif_image.h"
+#include "gif_player.h"
+
+#include "document_view.h"
+#include "message_capture.h"
+#include "qml_errors.h"
+#include <QLoggingCategory>
+
+namespace
+{
+
+const QString lines = QStringLiteral("assets/tutorials/01-lines/straight-lines.gif");
+const QString cylinder = QStringLiteral("assets/tutorials/05-cylinder/cylinder-steps.gif");
+const QString missing = QStringLiteral("assets/tutorials/01-lines/missing.gif");
+
+// Paragraphs enough to scroll a few screens past whatever comes before them.
+QString longText(int paragraphs)
+{
+    QString text;
+    for (int k = 1; k <= paragraphs; ++k)
+        text += QStringLiteral("Paragraph %1 says a few words about drawing, enough of them to "
+                               "wrap onto a second line in a window of ordinary width.\n\n")
+                    .arg(k);
+    return text;
+}
+
+QString picture(const QString &path)
+{
+    return QStringLiteral("![](%1)\n\n").arg(path);
+}
+
+// The picture of `player`'s card, when the list has built that card.
+GifImage *pictureOf(const DocumentView &view, const GifPlayer *player)
+{
+    for (QQuickItem *item : findItemsOfClass(view.window->contentItem(), "GifImage", {}, false)) {
+        auto *image = static_cast<GifImage *>(item);
+        if (image->player() == player)
+            return image;
+    }
+    return nullptr;
+}
+
+// The text of the control named `name` on the card around `image`.
+QString cardText(GifImage *image, const QString &name)
+{
+    QQuickItem *card = image;
+    while (card && !card->property("cardState").isValid())
+        card = card->parentItem();
+    QQuickItem *control = card ? findItem(card, name) : nullptr;
+    if (!control)
+        return QStringLiteral("(no %1)").arg(name);
+    const QVariant shown = control->property("displayText");
+    return shown.isValid() ? shown.toString() : control->property("text").toString();
+}
+
+} // namespace
+
+// Each GIF of a document has one player for the life of its page: what the reader sets on a
+// card survives the list dropping the card as it scrolls, and a GIF is fetched, and its frame
+// count written, once per card.
+class TestDocumentPlayers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_bundle = std::make_unique<AssetBundle>(QStringLiteral(TESSERINE_SOURCE_DIR));
+        AssetBundle::setInstance(m_bundle.get());
+        m_gifAssets = std::make_unique<GifAssetSource>(
+            [bundle = m_bundle.get()](const QString &path) { return bundle->read(path); });
+        GifAssetSource::setInstance(m_gifAssets.get());
+        QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=true"));
+    }
+    void cleanupTestCase()
+    {
+        GifAssetSource::setInstance(nullptr);
+        AssetBundle::setInstance(nullptr);
+    }
+    void init() { failOnQmlErrors(); }
+
+    void aCardKeepsWhatWasSetWhenScrolledAwayAndBack();
+
+private:
+    std::unique_ptr<AssetBundle> m_bundle;
+    std::unique_ptr<GifAssetSource> m_gifAssets;
+};
+
+void TestDocumentPlayers::aCardKeepsWhatWasSetWhenScrolledAwayAndBack()
+{
+    const auto kept = [](QtMsgType type, const char *category) {
+        const bool framecount = type == QtDebugMsg && qstrcmp(category, "tesserine") == 0;
+        const bool gifWarning = type == QtWarningMsg && qstrcmp(category, "tesserine.gif") == 0;
+        return framecount || gifWarning;
+    };
+    MessageCapture log(kept);
+    DocumentView view(picture(lines) + picture(missing) + longText(60) + picture(cylinder) +
+                          longText(60),
+                      {800, 600});
+    QVERIFY(view.shown());
+    QCOMPARE(view.state->players().size(), 3);
+    GifPlayer *first = view.state->players().constFirst();
+    GifCardState *card = first->cardState();
+    QTRY_VERIFY(card->frameCount() > 5);
+
+    card->pause();
+    card->setRange(2, 5);
+    card->nextFrame();
+    card->setSpeedChoice(0.5);
+    GifImage *image = pictureOf(view, first);
+    QVERIFY(image);
+    QTRY_COMPARE(image->currentIndex(), 2);
+    const QStringList shown{cardText(image, QStringLiteral("currentFrameBox")),
+                            cardText(image, QStringLiteral("rangeBox")),
+                            cardText(image, QStringLiteral("speedBox"))};
+    QCOMPARE(shown, (QStringList{QStringLiteral(" 当前：3 "), QStringLiteral(" 范围：2~5 "),
+                                 QStringLiteral("半速")}));
+
+    // Down until the card is gone from the list and a screen more, then back until it is in
+    // view again.
+    bool dropped = false;
+    for (int notches = 0; notches < 400 && !dropped; ++notches) {
+        QVERIFY(view.notch(true));
+        dropped = pictureOf(view, first) == nullptr;
+    }
+    QVERIFY2(dropped, "the list never dropped the first card");
+    for (int notches = 0; notches < 4; ++notches)
+        QVERIFY(view.notch(true));
+    const auto backInView = [&view, first, &image] {
+        image = pictureOf(view, first);
+        return image && image->isInView();
+    };
+    for (int notches = 0; notches < 400 && !backInView(); ++notches)
+        QVERIFY(view.notch(false));
+    QVERIFY(backInView());
+
+    QCOMPARE(image->currentIndex(), 2);
+    QCOMPARE((QStringList{cardText(image, QStringLiteral("currentFrameBox")),
+                          cardText(image, QStringLiteral("rangeBox")),
+                          cardText(image, QStringLiteral("speedBox"))}),
+             shown);
+    QCOMPARE(card->runState(), GifCardState::Paused);
+
+    const QStringList messages = log.messages();
+    const QStringList framecounts =
+        messages.filter(QRegularExpression(QStringLiteral("^gif framecount ")));
+    QCOMPARE(framecounts.size(), 2); // the two GIFs that decode; the missing one fails
+    const QStringList failures =
+        messages.filter(QRegularExpression(QStringLiteral("%1.*failed to load").arg(missing)));
+    QCOMPARE(failures.size(), 1);
+}
+
+QTEST_MAIN(TestDocumentPlayers)
+#include "test_document_players.moc"
