@@ -41,9 +41,16 @@ ScrollwithMouseWheel::ScrollwithMouseWheel(QQuickItem *parent) : QQuickItem(pare
     setAcceptedMouseButtons(Qt::NoButton);
     m_animation.setDuration(animationMs);
     m_animation.setEasingCurve(easeCurve());
+    // The step moves the content by what the animation moved since its last frame, not to
+    // an offset from the top: a list places the items it has not built by their average
+    // size, so its top moves whenever it builds or drops an item of another size, and an
+    // offset from it would make the content jump by the change of that guess.
     connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        if (m_controller)
-            m_controller->setProperty("contentY", originOf(m_controller) + value.toDouble());
+        const double moved = value.toDouble() - m_animatedTo;
+        m_animatedTo = value.toDouble();
+        if (m_controller && moved != 0)
+            m_controller->setProperty("contentY",
+                                      m_controller->property("contentY").toDouble() + moved);
     });
 }
 
@@ -190,6 +197,7 @@ void ScrollwithMouseWheel::scrollTo(double target)
     const double offset = m_controller->property("contentY").toDouble() - originOf(m_controller);
     // A new step takes over from the running one, starting from where that one got to.
     m_animation.stop();
+    m_animatedTo = offset;
     m_animation.setStartValue(offset);
     m_animation.setEndValue(target);
     m_animation.start();

@@ -70,4 +70,5 @@ private:
 
     QPointer<QQuickItem> m_controller;
     QVariantAnimation m_animation;
+    double m_animatedTo = 0; // the animation's value when it last moved the content
 };

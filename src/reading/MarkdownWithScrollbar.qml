@@ -92,6 +92,9 @@ Control {
             property int anchorPiece: -1
             property int anchorCharacter: -1
             property real anchorOffset: 0
+            // The anchor is the top of a piece that starts below the view's top, by
+            // anchorOffset (the pixels from it up to the view's top, negative).
+            property bool anchorAtPieceTop: false
             property bool anchorAtEnd: false
             // The width changed: until the pieces have reflowed, a scroll is the list's own.
             property bool reflowPending: false
@@ -124,8 +127,18 @@ Control {
                     return
                 const inside = contentY - piece.y
                 anchorPiece = index
+                anchorAtPieceTop = false
                 const text = textOf(piece)
-                if (text) {
+                // A picture or GIF card at the top may still be growing to its size (the
+                // list has just built it as the view moves toward it): what stays put is
+                // the piece after it.
+                const next = text ? null : itemAtIndex(index + 1)
+                if (next) {
+                    anchorPiece = index + 1
+                    anchorAtPieceTop = true
+                    anchorCharacter = -1
+                    anchorOffset = contentY - next.y
+                } else if (text) {
                     anchorCharacter = text.positionAt(0, inside)
                     anchorOffset = inside - text.positionToRectangle(anchorCharacter).y
                 } else {
@@ -170,7 +183,9 @@ Control {
                     if (piece) {
                         let y = piece.y
                         const text = textOf(piece)
-                        if (anchorCharacter >= 0 && text)
+                        if (anchorAtPieceTop)
+                            y += anchorOffset
+                        else if (anchorCharacter >= 0 && text)
                             y += text.positionToRectangle(anchorCharacter).y + anchorOffset
                         else if (anchorCharacter < 0)
                             y += anchorOffset * piece.height

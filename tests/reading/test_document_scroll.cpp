@@ -1,0 +1,143 @@
+#include "asset_bundle.h"
+#include "fetch_gif.h"
+
+#include "document_view.h"
+#include "qml_errors.h"
+
+namespace
+{
+
+const QString lines = QStringLiteral("assets/tutorials/01-lines/straight-lines.gif");
+
+// `runs` GIF cards, each followed by `paragraphs` ordinary paragraphs.
+QString cardsAndLongRuns(int runs, int paragraphs)
+{
+    QString markdown;
+    for (int run = 1; run <= runs; ++run) {
+        markdown += QStringLiteral("![](%1)\n\n").arg(lines);
+        for (int k = 1; k <= paragraphs; ++k)
+            markdown += QStringLiteral("Run %1, paragraph %2: a few words about drawing, enough "
+                                       "of them to wrap onto a second line in a window of "
+                                       "ordinary width.\n\n")
+                            .arg(run)
+                            .arg(k);
+    }
+    return markdown;
+}
+
+// Something of the document covers the middle of the view.
+bool somethingShown(const DocumentView &view)
+{
+    const qreal middle = view.frame->height() / 2;
+    const QList<QQuickItem *> pieces = view.builtPieces();
+    return std::any_of(pieces.begin(), pieces.end(), [&](QQuickItem *piece) {
+        const qreal top = view.topInView(piece);
+        return top <= middle && top + piece->height() >= middle;
+    });
+}
+
+// How far the content moved up between two looks, measured on a piece built at both.
+struct Look {
+    QList<QPointer<QQuickItem>> pieces;
+    QList<qreal> tops;
+};
+
+// Only pieces in view count: the list may build a piece beyond the view over several turns
+// of the event loop, and places it only once it is complete.
+Look look(const DocumentView &view)
+{
+    Look seen;
+    for (QQuickItem *piece : view.builtPieces()) {
+        const qreal top = view.topInView(piece);
+        if (top < view.frame->height() && top + piece->height() > 0) {
+            seen.pieces << piece;
+            seen.tops << top;
+        }
+    }
+    return seen;
+}
+
+std::optional<qreal> movedBetween(const DocumentView &view, const Look &before)
+{
+    for (qsizetype k = 0; k < before.pieces.size(); ++k) {
+        QQuickItem *piece = before.pieces.at(k);
+        if (piece && piece->parentItem())
+            return before.tops.at(k) - view.topInView(piece);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The document scrolls as one column: every wheel notch moves the content by its step, to
+// the end and back, whatever the sizes of the pieces the list builds on the way.
+class TestDocumentScroll : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_bundle = std::make_unique<AssetBundle>(QStringLiteral(TESSERINE_SOURCE_DIR));
+        AssetBundle::setInstance(m_bundle.get());
+        m_gifAssets = std::make_unique<GifAssetSource>(
+            [bundle = m_bundle.get()](const QString &path) { return bundle->read(path); });
+        GifAssetSource::setInstance(m_gifAssets.get());
+    }
+    void cleanupTestCase()
+    {
+        GifAssetSource::setInstance(nullptr);
+        AssetBundle::setInstance(nullptr);
+    }
+    void init() { failOnQmlErrors(); }
+
+    void longRunsScrollByWheelToTheEndAndBack();
+
+private:
+    std::unique_ptr<AssetBundle> m_bundle;
+    std::unique_ptr<GifAssetSource> m_gifAssets;
+};
+
+void TestDocumentScroll::longRunsScrollByWheelToTheEndAndBack()
+{
+    DocumentView view(cardsAndLongRuns(3, 60), {800, 600});
+    QVERIFY(view.shown());
+    const qreal step = 150; // 10 × the 15 px of a notch
+    for (const bool down : {true, false}) {
+        int notches = 0;
+        for (; notches < 1000; ++notches) {
+            const Look before = look(view);
+            QVERIFY(view.notch(down));
+            QVERIFY2(somethingShown(view),
+                     qPrintable(QStringLiteral("blank after notch %1").arg(notches)));
+            const std::optional<qreal> moved = movedBetween(view, before);
+            QVERIFY(moved);
+            const qreal expected = down ? step : -step;
+            if (qAbs(*moved) < 0.5)
+                break; // at the end
+            QVERIFY2(qAbs(*moved - expected) < 0.5 || qAbs(*moved) < qAbs(expected),
+                     qPrintable(QStringLiteral("notch %1 moved %2").arg(notches).arg(*moved)));
+            if (qAbs(*moved) < qAbs(expected) - 0.5) {
+                QVERIFY(view.notch(down)); // the last, short step: nothing is left to move
+                QCOMPARE(movedBetween(view, look(view)).value_or(0), 0.0);
+                break;
+            }
+        }
+        QVERIFY2(notches > 40, qPrintable(QString::number(notches)));
+        QVERIFY(notches < 1000);
+        // There the first piece starts below the top margin, or the last ends above the
+        // bottom one.
+        const int end = down ? view.state->pieces()->rowCount() - 1 : 0;
+        QQuickItem *piece = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(view.frame, "itemAtIndex",
+                                          Q_RETURN_ARG(QQuickItem *, piece), Q_ARG(int, end)));
+        QVERIFY(piece);
+        if (down)
+            QCOMPARE(view.topInView(piece) + piece->height(), view.frame->height() - 10);
+        else
+            QCOMPARE(view.topInView(piece), 10.0);
+    }
+}
+
+QTEST_MAIN(TestDocumentScroll)
+#include "test_document_scroll.moc"
