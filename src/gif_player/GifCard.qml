@@ -26,11 +26,13 @@ Item {
     implicitHeight: content.implicitHeight + 2
 
     // Out of view the card's frame number is not redrawn, as its picture is not; a card
-    // taken down leaves its player out of view until another card shows it.
+    // taken down leaves its player out of view until another card shows it. Without a
+    // picture (before the first frame, after a failure) nothing runs, and the number moves
+    // only by the reader's Previous and Next, which the box shows.
     Binding {
         target: card.cardState
         property: "inView"
-        value: image.inView
+        value: image.inView || !image.hasPicture
     }
     Component.onDestruction: card.cardState.inView = false
 

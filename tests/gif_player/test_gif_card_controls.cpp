@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,7 @@ class TestGifCardControls : public QObject
     Q_OBJECT
 
     QQmlEngine *m_engine = nullptr;
+    QSemaphore m_answer;
     // No GIF decodes here: every card shows its error and keeps its controls.
     GifAssetSource m_noAssets{[](const QString &path) {
         return LoadResult<QByteArray>::failure(QStringLiteral("no asset %1").arg(path));
@@ -217,6 +219,68 @@ private Q_SLOTS:
         QVERIFY(startLabel.right() >= sceneRect(startThumb).left() - 4);
         QVERIFY(endLabel.left() <= sceneRect(endThumb).right() + 4);
         QTest::mouseRelease(&window, Qt::LeftButton, {}, centre);
+    }
+
+    // Until a first frame is there, and after a failure, the card has no picture; Previous
+    // and Next still move the number in the current-frame box, within the range 1 .. 2 the
+    // card starts with.
+    void previousAndNextMoveTheNumberWithoutAPicture_data()
+    {
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("before the first frame") << false;
+        QTest::newRow("after a failure") << true;
+    }
+    void previousAndNextMoveTheNumberWithoutAPicture()
+    {
+        QFETCH(bool, failed);
+        // Every fetch of the row waits until the row is over; one that starts late passes at
+        // once.
+        m_answer.tryAcquire(m_answer.available());
+        GifAssetSource waiting{[this](const QString &path) {
+            m_answer.acquire();
+            return LoadResult<QByteArray>::failure(QStringLiteral("no asset %1").arg(path));
+        }};
+        const auto release = qScopeGuard([this] { m_answer.release(1000); });
+        if (failed)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "GIF \"none.gif\" failed to load: no asset none.gif");
+        else
+            GifAssetSource::setInstance(&waiting);
+        QQuickWindow window;
+        QQuickItem *card =
+            show(&window, "import Tesserine.GifPlayer\n"
+                          "GifCard { width: 500; height: 200; assetPath: \"none.gif\" }");
+        QVERIFY(card);
+        QQuickItem *errorText = findItem(card, QStringLiteral("errorText"));
+        QVERIFY(errorText);
+        QTRY_COMPARE(errorText->isVisible(), failed);
+        QQuickItem *box = findItem(card, QStringLiteral("currentFrameBox"));
+        QVERIFY(box);
+        const auto button = [card](const QString &tip) {
+            QQuickItem *found = nullptr;
+            for (QQuickItem *item : card->findChildren<QQuickItem *>()) {
+                if (item->property("tip").toString() == tip)
+                    found = item;
+            }
+            return found;
+        };
+        const auto click = [&window](QQuickItem *item) {
+            QTest::mouseClick(
+                &window, Qt::LeftButton, Qt::NoModifier,
+                item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+        QQuickItem *previous = button(QStringLiteral("上一帧"));
+        QQuickItem *next = button(QStringLiteral("下一帧"));
+        QVERIFY(previous && next);
+        QCOMPARE(box->property("text").toString(), QStringLiteral(" 当前：1 "));
+        click(next);
+        QTRY_COMPARE(box->property("text").toString(), QStringLiteral(" 当前：2 "));
+        click(next);
+        QTRY_COMPARE(box->property("text").toString(), QStringLiteral(" 当前：1 "));
+        click(previous);
+        QTRY_COMPARE(box->property("text").toString(), QStringLiteral(" 当前：2 "));
+        click(previous);
+        QTRY_COMPARE(box->property("text").toString(), QStringLiteral(" 当前：1 "));
     }
 
     // Tab walks the five buttons in order; the one reached carries the focus mark and

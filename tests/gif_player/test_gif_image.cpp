@@ -6,8 +6,10 @@
 #include <QTest>
 
 #include "fixture_assets.h"
+#include "gif_frame_source.h"
 #include "gif_image.h"
 #include "gif_memory_budget.h"
+#include "gif_player.h"
 #include "standard_output.h"
 #include "virtual_scheduler.h"
 
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void drawsCurrentFrameScaledToFit();
     void inViewFollowsWindowAndClipping_data();
     void inViewFollowsWindowAndClipping();
+    void aPictureThatLeftTheViewBeforeItWasDrawnIsDrawnOnReturn();
 
 private:
     VirtualScheduler m_scheduler;
@@ -450,6 +453,45 @@ void TestGifImage::inViewFollowsWindowAndClipping()
     QTRY_VERIFY(image.isInView());
     const QImage back = window.grabWindow().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(back.pixel(20, 20), qRgb(0, 255, 0));
+}
+
+// A card below cards that grow as the page opens: its one-frame GIF asks to be drawn and is
+// pushed out of view before the window draws it. Back in view it is drawn, though its frame
+// never changes again.
+void TestGifImage::aPictureThatLeftTheViewBeforeItWasDrawnIsDrawnOnReturn()
+{
+    const std::unique_ptr<GifPlayer> player(
+        GifFrameSource::makePlayer(freshAsset(QStringLiteral("still.gif")), nullptr, &m_scheduler));
+    GifFrameSource *frames = GifFrameSource::of(player.get());
+    QVERIFY(frames->status() != GifFrameSource::Pending ||
+            QSignalSpy(frames, &GifFrameSource::statusChanged).wait(5000));
+    QCOMPARE(frames->status(), GifFrameSource::Succeeded);
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(40, 40);
+    QQuickItem viewport(window.contentItem());
+    viewport.setSize(QSizeF(40, 40));
+    viewport.setClip(true);
+    QQuickItem pushed(&viewport);
+    pushed.setSize(QSizeF(40, 40));
+    GifImage image;
+    image.setParentItem(&pushed);
+    image.setSize(QSizeF(20, 20));
+    image.setPosition(QPointF(10, 10));
+    complete(&image);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Shown in view, which asks for a redraw, and pushed down before the window draws.
+    image.setPlayer(player.get());
+    QVERIFY(image.hasPicture());
+    pushed.setY(100);
+    QTRY_VERIFY(!image.isInView());
+
+    pushed.setY(0);
+    QTRY_VERIFY(image.isInView());
+    const QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(grabbed.pixel(20, 20), qRgb(0, 0, 255));
 }
 
 QTEST_MAIN(TestGifImage)
