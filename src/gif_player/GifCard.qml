@@ -64,18 +64,11 @@ Item {
     }
     Keys.onPressed: (event) => {
         const action = GifKeys.actionFor(event.key, event.modifiers, event.text, false)
-        event.accepted = true
-        switch (action) {
-        case GifKeys.PlayPause: card.cardState.togglePlayPause(); break
-        case GifKeys.Previous: card.cardState.previousFrame(); break
-        case GifKeys.Next: card.cardState.nextFrame(); break
-        case GifKeys.RangeFirst: card.cardState.goToRangeStart(); break
-        case GifKeys.RangeLast: card.cardState.goToRangeEnd(); break
-        case GifKeys.Loop: card.cardState.loop(); break
-        case GifKeys.RangeStartHere: card.cardState.setRangeStartHere(); break
-        case GifKeys.RangeEndHere: card.cardState.setRangeEndHere(); break
-        case GifKeys.OpenStudy: card.openStudyView(); break
-        default: event.accepted = false
+        if (action === GifKeys.OpenStudy) {
+            card.openStudyView()
+            event.accepted = true
+        } else {
+            event.accepted = card.player.perform(action)
         }
     }
 

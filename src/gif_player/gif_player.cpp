@@ -1,5 +1,7 @@
 #include "gif_player.h"
 
+#include "gif_keys.h"
+
 GifPlayer::GifPlayer(const QString &assetPath, FrameScheduler *scheduler, QObject *parent)
     : QObject(parent), m_assetPath(assetPath), m_cardState(new GifCardState(scheduler, this))
 {
@@ -34,4 +36,36 @@ void GifPlayer::framesAvailable(const QList<std::chrono::microseconds> &duration
 void GifPlayer::detach()
 {
     m_cardState->detach();
+}
+
+bool GifPlayer::perform(int action)
+{
+    switch (GifKeys::Action(action)) {
+    case GifKeys::PlayPause:
+        m_cardState->togglePlayPause();
+        return true;
+    case GifKeys::Previous:
+        m_cardState->previousFrame();
+        return true;
+    case GifKeys::Next:
+        m_cardState->nextFrame();
+        return true;
+    case GifKeys::RangeFirst:
+        m_cardState->goToRangeStart();
+        return true;
+    case GifKeys::RangeLast:
+        m_cardState->goToRangeEnd();
+        return true;
+    case GifKeys::Loop:
+        m_cardState->loop();
+        return true;
+    case GifKeys::RangeStartHere:
+        m_cardState->setRangeStartHere();
+        return true;
+    case GifKeys::RangeEndHere:
+        m_cardState->setRangeEndHere();
+        return true;
+    default:
+        return false;
+    }
 }

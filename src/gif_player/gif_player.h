@@ -51,6 +51,12 @@ public:
     void framesAvailable(const QList<std::chrono::microseconds> &durations);
     bool framesKnown() const { return m_framesKnown; }
 
+    // Does what a key's action (a GifKeys::Action) asks of the GIF: play or pause, step,
+    // go to an end of the range, loop, or move an end of the range to the frame on screen.
+    // False for an action that is not the GIF's own (opening the study view, zoom, copy and
+    // the like), which is left to the view.
+    Q_INVOKABLE bool perform(int action);
+
     // The page goes: the card stops following the controller, which stops.
     void detach();
 
