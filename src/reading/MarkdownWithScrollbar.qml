@@ -83,19 +83,15 @@ Control {
             bottomMargin: 10
 
             // The reading position: the piece at the top of the view and the character (text)
-            // or the fraction of its height (pictures) there; piece -1 is the top of the
-            // document, and a view at the bottom of the document stays at the bottom. Pieces
+            // there, or the top of the document, or its end (see ReadingAnchorKeeper). Pieces
             // are laid out as they are built, and reflow when the width changes: whenever the
             // layout changes, the same place is scrolled back to the top on the next turn of
             // the event loop, so that what is read stays put while pieces around it change
             // size.
-            property int anchorPiece: -1
-            property int anchorCharacter: -1
-            property real anchorOffset: 0
-            // The anchor is the top of a piece that starts below the view's top, by
-            // anchorOffset (the pixels from it up to the view's top, negative).
-            property bool anchorAtPieceTop: false
-            property bool anchorAtEnd: false
+            ReadingAnchorKeeper {
+                id: anchor
+                list: frame
+            }
             // The width changed: until the pieces have reflowed, a scroll is the list's own.
             property bool reflowPending: false
             property bool restoring: false
@@ -103,97 +99,34 @@ Control {
             // less than a pixel as it lays pieces out; only a real move takes a new anchor.
             property real anchoredY: 0
 
-            // The text item of a text piece; null for other pieces.
-            function textOf(piece: Item): TextEdit {
-                return piece && piece.children.length > 0 ? piece.children[0] as TextEdit : null
-            }
-
-            // The list places the pieces it has not built by their average size, so originY
-            // and contentHeight are guesses until the first and the last piece are built.
             function captureAnchor() {
                 anchoredY = contentY
-                anchorAtEnd = false
-                if (contentY <= originY - topMargin && itemAtIndex(0)) {
-                    anchorPiece = -1
-                    return
-                }
-                anchorAtEnd = itemAtIndex(count - 1) !== null
-                              && contentY >= originY + contentHeight - height + bottomMargin - 0.5
-                let index = indexAt(1, contentY)
-                if (index < 0)
-                    index = indexAt(1, contentY + topMargin) // in the top margin
-                const piece = itemAtIndex(index)
-                if (!piece)
-                    return
-                const inside = contentY - piece.y
-                anchorPiece = index
-                anchorAtPieceTop = false
-                const text = textOf(piece)
-                // A picture or GIF card at the top may still be growing to its size (the
-                // list has just built it as the view moves toward it): what stays put is
-                // the piece after it.
-                const next = text ? null : itemAtIndex(index + 1)
-                if (next) {
-                    anchorPiece = index + 1
-                    anchorAtPieceTop = true
-                    anchorCharacter = -1
-                    anchorOffset = contentY - next.y
-                } else if (text) {
-                    anchorCharacter = text.positionAt(0, inside)
-                    anchorOffset = inside - text.positionToRectangle(anchorCharacter).y
-                } else {
-                    anchorCharacter = -1
-                    anchorOffset = piece.height > 0 ? inside / piece.height : 0
-                }
+                anchor.capture()
             }
 
             // Home and End hold the view at that end from now on, even when the pieces built
             // there change the document's width: a reflow then keeps the end, not the place
             // the view was at before the key.
             function anchorAtAnEnd(top: bool) {
-                anchorPiece = top ? -1 : count - 1
-                anchorAtEnd = !top
+                anchor.holdAtEnd(top)
                 anchoredY = contentY
             }
 
             function restoreAnchor() {
                 reflowPending = false
-                if (anchorPiece >= count)
-                    return
                 restoring = true
                 // A far move to a position lands on a guess and builds every piece between the
-                // guess and the view; the ends are reached by index, and then by the piece.
-                if (anchorPiece < 0 || anchorAtEnd) {
-                    const end = anchorPiece < 0 ? 0 : count - 1
-                    if (!itemAtIndex(end))
-                        positionViewAtIndex(end, ListView.Beginning)
-                    const piece = itemAtIndex(end)
-                    if (piece) {
-                        contentY = anchorPiece < 0 ? piece.y - topMargin
-                                                   : Math.max(originY - topMargin,
-                                                              piece.y + piece.height
-                                                              + bottomMargin - height)
-                    }
-                } else {
-                    let piece = itemAtIndex(anchorPiece)
-                    if (!piece) {
-                        positionViewAtIndex(anchorPiece, ListView.Beginning)
-                        piece = itemAtIndex(anchorPiece)
-                    }
-                    if (piece) {
-                        let y = piece.y
-                        const text = textOf(piece)
-                        if (anchorAtPieceTop)
-                            y += anchorOffset
-                        else if (anchorCharacter >= 0 && text)
-                            y += text.positionToRectangle(anchorCharacter).y + anchorOffset
-                        else if (anchorCharacter < 0)
-                            y += anchorOffset * piece.height
-                        contentY = Math.max(originY - topMargin,
-                                            Math.min(y, originY + contentHeight - height
-                                                        + bottomMargin))
+                // guess and the view; the piece is reached by index, and then measured.
+                let y = anchor.restoredY()
+                if (isNaN(y)) {
+                    const piece = anchor.pieceToBuild()
+                    if (piece >= 0 && piece < count) {
+                        positionViewAtIndex(piece, ListView.Beginning)
+                        y = anchor.restoredY()
                     }
                 }
+                if (!isNaN(y))
+                    contentY = y
                 anchoredY = contentY
                 restoring = false
             }

@@ -23,6 +23,7 @@ set(READING_SOURCES
   reading/markdown_piece_model.h reading/markdown_piece_model.cpp
   reading/markdown_text_outline.h reading/markdown_text_outline.cpp
   reading/text_zoom.h reading/text_zoom.cpp
+  reading/reading_anchor.h reading/reading_anchor.cpp
 )
 set(READING_QML_FILES
   reading/OpenTutorialContentRoute.qml

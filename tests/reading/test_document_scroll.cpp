@@ -92,6 +92,7 @@ private Q_SLOTS:
     void init() { failOnQmlErrors(); }
 
     void longRunsScrollByWheelToTheEndAndBack();
+    void theLineReadStaysAtTheTopAcrossAReflow();
 
 private:
     std::unique_ptr<AssetBundle> m_bundle;
@@ -136,6 +137,54 @@ void TestDocumentScroll::longRunsScrollByWheelToTheEndAndBack()
             QCOMPARE(view.topInView(piece) + piece->height(), view.frame->height() - 10);
         else
             QCOMPARE(view.topInView(piece), 10.0);
+    }
+}
+
+// Scrolled by wheel into the middle of a long run of text, the line at the top stays there
+// when the window is made narrower and wider and the text reflows around it.
+void TestDocumentScroll::theLineReadStaysAtTheTopAcrossAReflow()
+{
+    DocumentView view(cardsAndLongRuns(2, 60), {900, 600});
+    QVERIFY(view.shown());
+    for (int notches = 0; notches < 40; ++notches)
+        QVERIFY(view.notch(true));
+    // The text piece at the top of the view and its text item.
+    const auto topText = [&view]() -> QQuickItem * {
+        for (QQuickItem *piece : view.builtPieces()) {
+            const qreal top = view.topInView(piece);
+            const QList<QQuickItem *> children = piece->childItems();
+            if (top <= 0 && top + piece->height() > 0 && !children.isEmpty() &&
+                children.constFirst()->inherits("QQuickTextEdit"))
+                return children.constFirst();
+        }
+        return nullptr;
+    };
+    QQuickItem *text = topText();
+    QVERIFY(text);
+    int read = -1;
+    QVERIFY(QMetaObject::invokeMethod(text, "positionAt", Q_RETURN_ARG(int, read), Q_ARG(qreal, 0),
+                                      Q_ARG(qreal, -text->mapToItem(view.frame, {}).y())));
+    QVERIFY2(read > 1000, qPrintable(QString::number(read))); // well inside the run
+    // The line holding the character read is the one at the top.
+    const auto readAtTop = [&]() {
+        QQuickItem *shown = topText();
+        if (!shown)
+            return false;
+        QRectF line;
+        QMetaObject::invokeMethod(shown, "positionToRectangle", Q_RETURN_ARG(QRectF, line),
+                                  Q_ARG(int, read));
+        const qreal y = shown->mapToItem(view.frame, line.topLeft()).y();
+        return y <= 0.5 && y + line.height() > 0;
+    };
+    QVERIFY(readAtTop());
+    for (const int width : {600, 1200}) {
+        QQuickItem *column = text;
+        const qreal before = column->width();
+        view.window->resize(width, 600);
+        QTRY_VERIFY(column->width() != before);
+        QTRY_VERIFY(!view.frame->property("reflowPending").toBool());
+        QVERIFY(view.settle());
+        QVERIFY2(readAtTop(), qPrintable(QStringLiteral("at width %1").arg(width)));
     }
 }
 
