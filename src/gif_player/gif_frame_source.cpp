@@ -3,9 +3,31 @@
 #include "gif_log.h"
 #include "gif_player.h"
 
+#include <QHash>
+#include <QPair>
+#include <QPointer>
+
+namespace
+{
+
+// The sources fetching a GIF that is not cached yet, by cache and asset path.
+using Leaders = QHash<QPair<const GifCache *, QString>, QPointer<GifFrameSource>>;
+Leaders &leaders()
+{
+    static Leaders fetching;
+    return fetching;
+}
+
+} // namespace
+
 GifFrameSource::GifFrameSource(QObject *parent) : QObject(parent) {}
 
-GifFrameSource::~GifFrameSource() = default;
+GifFrameSource::~GifFrameSource()
+{
+    const QPair<const GifCache *, QString> key(m_cache, m_source);
+    if (leaders().value(key) == this)
+        leaders().remove(key);
+}
 
 void GifFrameSource::setCache(GifCache *cache)
 {
@@ -21,12 +43,37 @@ void GifFrameSource::fetch(const QString &assetPath)
         m_fetch->deleteLater();
         m_fetch = nullptr;
     }
+    QObject::disconnect(m_waitingFor);
+    QObject::disconnect(m_leaderGone);
     m_source = assetPath;
     m_decoding.reset();
     m_firstFrameReported = false;
     setStatus(Pending);
     if (assetPath.isEmpty())
         return;
+    // A document may show one GIF in hundreds of places, and all its players fetch at once.
+    // Fetches that overlap each decode the GIF, so all but the first wait for the first to
+    // end: then the frames are in the cache, or (after a failure) each tries on its own.
+    if (!m_cache->contains(assetPath)) {
+        QPointer<GifFrameSource> &leader = leaders()[{m_cache, assetPath}];
+        if (leader && leader != this && leader->status() == Pending &&
+            leader->source() == assetPath) {
+            const auto follow = [this, assetPath] {
+                QObject::disconnect(m_waitingFor);
+                QObject::disconnect(m_leaderGone);
+                startFetch(assetPath);
+            };
+            m_waitingFor = connect(leader, &GifFrameSource::statusChanged, this, follow);
+            m_leaderGone = connect(leader, &QObject::destroyed, this, follow);
+            return;
+        }
+        leader = this;
+    }
+    startFetch(assetPath);
+}
+
+void GifFrameSource::startFetch(const QString &assetPath)
+{
     auto *watcher = new QFutureWatcher<GifFetchResult>(this);
     m_fetch = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this,

@@ -80,6 +80,7 @@ Q_SIGNALS:
     void statusChanged();
 
 private:
+    void startFetch(const QString &assetPath);
     void onFramesDecoded();
     void onFetchFinished(const GifFetchResult &result);
     void setStatus(Status status, const QString &errorText = {});
@@ -93,4 +94,7 @@ private:
     Status m_status = Pending;
     QString m_errorText;
     std::unique_ptr<GifCompositor> m_lookup;
+    // While another source fetches the same GIF first.
+    QMetaObject::Connection m_waitingFor;
+    QMetaObject::Connection m_leaderGone;
 };

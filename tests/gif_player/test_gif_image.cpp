@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void inViewFollowsWindowAndClipping_data();
     void inViewFollowsWindowAndClipping();
     void aPictureThatLeftTheViewBeforeItWasDrawnIsDrawnOnReturn();
+    void playersOfOneGifDecodeItOnce_data();
+    void playersOfOneGifDecodeItOnce();
 
 private:
     VirtualScheduler m_scheduler;
@@ -492,6 +495,43 @@ void TestGifImage::aPictureThatLeftTheViewBeforeItWasDrawnIsDrawnOnReturn()
     QTRY_VERIFY(image.isInView());
     const QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(grabbed.pixel(20, 20), qRgb(0, 0, 255));
+}
+
+void TestGifImage::playersOfOneGifDecodeItOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<bool>("decoded");
+    // A failure is met once per player: each tries on its own once the first has failed.
+    QTest::newRow("decoded") << QStringLiteral("three_frames.gif") << 1 << true;
+    QTest::newRow("failed") << QStringLiteral("not_a_gif.gif") << 3 << false;
+}
+
+// A document showing one GIF in many places makes a player for each, all fetching at once;
+// the GIF is read and decoded once, not once per player.
+void TestGifImage::playersOfOneGifDecodeItOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(int, reads);
+    QFETCH(bool, decoded);
+    const QString asset = freshAsset(file);
+    if (!decoded)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("failed to load")));
+    std::vector<std::unique_ptr<GifPlayer>> players;
+    for (int k = 0; k < 3; ++k)
+        players.emplace_back(GifFrameSource::makePlayer(asset, nullptr, &m_scheduler));
+    const auto settled = [&players] {
+        return std::all_of(players.begin(), players.end(), [](const auto &player) {
+            return GifFrameSource::of(player.get())->status() != GifFrameSource::Pending;
+        });
+    };
+    QTRY_VERIFY(settled());
+    QCOMPARE(assetReads.loadRelaxed(), reads);
+    for (const auto &player : players) {
+        QCOMPARE(GifFrameSource::of(player.get())->status(),
+                 decoded ? GifFrameSource::Succeeded : GifFrameSource::Failed);
+        QCOMPARE(player->cardState()->frameCount(), decoded ? 3 : 1);
+    }
 }
 
 QTEST_MAIN(TestGifImage)
