@@ -8,6 +8,8 @@ import sys
 from pathlib import Path
 
 PICTURE = "assets/tutorials/01-lines/grip.png"
+GIFS = ["assets/tutorials/01-lines/straight-lines.gif", "assets/tutorials/01-lines/hatching.gif",
+        "assets/tutorials/05-cylinder/cylinder-steps.gif"]
 
 
 def text(megabytes):
@@ -35,6 +37,7 @@ def table(rows, columns):
 DOCUMENTS = {
     "text-20mb": lambda: text(20),
     "pictures-100k": lambda: f"![p]({PICTURE})\n\n" * 100_000,
+    "gifs-5k": lambda: "".join(f"Step {i}.\n\n![g]({GIFS[i % len(GIFS)]})\n\n" for i in range(5000)),
     "table-300x300": lambda: table(300, 300),
     "table-100x100": lambda: table(100, 100),
     "word-2mb": lambda: "# Word\n\n" + "w" * (2 * 1024 * 1024) + "\n",
