@@ -244,8 +244,7 @@ void GifImage::notifyFetchCompleted(const GifFrames &frames, bool report)
     if (frameCount() != previousCount)
         Q_EMIT frameCountChanged();
     redraw();
-    if (report)
-        Q_EMIT fetchCompleted(frameCount());
+    Q_EMIT fetchCompleted(frameCount());
 }
 
 void GifImage::listener()

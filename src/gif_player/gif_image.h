@@ -119,8 +119,9 @@ Q_SIGNALS:
     void hasPictureChanged();
     void inViewChanged();
     void enlargeChanged();
-    // The frames are stored and the controller has their durations; emitted before
-    // status becomes Succeeded, once per successful fetch.
+    // The frames are stored (and, fetched by the item itself, the controller has their
+    // durations); emitted before status becomes Succeeded, once per successful fetch, and
+    // once when the item takes the frames its player already has.
     void fetchCompleted(int frameCount);
 
 protected:
@@ -138,8 +139,8 @@ private:
     void startOwnFetch();
     void onFramesDecoded();
     void onSourceStatusChanged();
-    // The frames are stored; `report` hands the controller their durations and emits
-    // fetchCompleted, as the item does for the frames it fetched itself.
+    // The frames are stored; `report` hands the controller their durations, as the item
+    // does for the frames it fetched itself (a player hands them to its own controller).
     void notifyFetchCompleted(const GifFrames &frames, bool report);
     void listener();
     void showFrame(qint64 index);
