@@ -157,8 +157,10 @@ void report(benchmark::State &state, const std::vector<double> &waits, double *m
 std::unique_ptr<Rig> studyRig()
 {
     auto rig = std::make_unique<Rig>("import QtQuick\nimport Tesserine.GifPlayer\n"
+                                     "import Tesserine.GifPlayer.Study\n"
                                      "Item { width: 1280; height: 800\n"
-                                     "  GifCard { objectName: \"card\"; width: 600; assetPath: \"" +
+                                     "  GifCard { objectName: \"card\"; width: 600;\n"
+                                     "    studyView: Component { StudyView {} }; assetPath: \"" +
                                      kSphere.toUtf8() + "\" } }");
     if (!rig->ready)
         return nullptr;

@@ -7,6 +7,7 @@ import Qt.labs.qmlmodels
 import Tesserine
 import Tesserine.Common
 import Tesserine.GifPlayer
+import Tesserine.GifPlayer.Study
 
 // A tutorial's Markdown document in the wheel-scrolled frame: a list of its pieces, of which
 // only those near the view are built, each laid out at the document's width.
@@ -354,6 +355,7 @@ Control {
                             assetPath: gifPiece.path
                             altText: gifPiece.alt
                             player: gifPiece.player
+                            studyView: Component { StudyView {} }
                             x: Math.max(10, (frame.width - width) / 2)
                             width: Math.min(implicitWidth, frame.pictureRoom)
                             onImplicitWidthChanged: viewState.noteGifCardWidth(implicitWidth)

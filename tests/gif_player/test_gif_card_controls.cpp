@@ -60,7 +60,11 @@ class TestGifCardControls : public QObject
     QQuickItem *showActiveCard(QQuickWindow *window, const QByteArray &assetPath, QSize size)
     {
         GifAssetSource::setInstance(&m_fixtures); // cleanup() puts the empty source back
-        QQuickItem *card = show(window, "import Tesserine.GifPlayer\nGifCard { width: " +
+        QQuickItem *card = show(window, "import QtQuick\n"
+                                        "import Tesserine.GifPlayer\n"
+                                        "import Tesserine.GifPlayer.Study\n"
+                                        "GifCard { studyView: Component { StudyView {} }\n"
+                                        "width: " +
                                             QByteArray::number(size.width()) +
                                             "; height: " + QByteArray::number(size.height()) +
                                             "; assetPath: \"" + assetPath + "\" }");
@@ -655,8 +659,9 @@ private Q_SLOTS:
         QVERIFY(root);
         window.resize(600, 400);
         QQmlComponent component(m_engine);
-        component.setData("import Tesserine.GifPlayer\nStudyView { assetPath: \"t/still.png\" }",
-                          QUrl(QStringLiteral("qrc:/test/Still.qml")));
+        component.setData(
+            "import Tesserine.GifPlayer.Study\nStudyView { assetPath: \"t/still.png\" }",
+            QUrl(QStringLiteral("qrc:/test/Still.qml")));
         QObject *view = component.createWithInitialProperties(
             {{QStringLiteral("stillUrl"), QUrl::fromLocalFile(source)}});
         QVERIFY2(view, qPrintable(component.errorString()));

@@ -70,7 +70,10 @@ class TestStepList : public QObject
     GifCardState *openStudyView(QQuickWindow *window, const QByteArray &assetPath)
     {
         QQmlComponent component(m_engine);
-        component.setData("import Tesserine.GifPlayer\nGifCard { width: 800; height: 300; "
+        component.setData("import QtQuick\nimport Tesserine.GifPlayer\n"
+                          "import Tesserine.GifPlayer.Study\n"
+                          "GifCard { studyView: Component { StudyView {} }\n"
+                          "width: 800; height: 300; "
                           "assetPath: \"" +
                               assetPath + "\"; altText: \"一个方块从四条线画起\" }",
                           QUrl(QStringLiteral("qrc:/test/Card.qml")));

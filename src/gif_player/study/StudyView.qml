@@ -6,6 +6,8 @@ import QtQuick.Layouts
 import QtQuick.Window
 import Tesserine.Common
 import Tesserine.GifPlayer
+import Tesserine.GifPlayer.Playback
+import Tesserine.GifPlayer.Study
 
 // The study view: a GIF card's animation, or a still picture, over the whole window, to
 // zoom, pan, step, copy and save. A GIF shares its card's state and controller, so the view

@@ -5,7 +5,7 @@ import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tesserine.Common
-import Tesserine.GifPlayer
+import Tesserine.GifPlayer.Study
 
 // Saving the picture on screen: the folder and the file name, in the app's language, with
 // a Save button. The name offered and the picture saved were fixed when the save was asked

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Tesserine.GifPlayer
+import Tesserine.GifPlayer.Study
 
 // The steps of the drawing beside or under the picture: the current step's words first, in
 // large type so that they can be read while the picture plays, then every step with the

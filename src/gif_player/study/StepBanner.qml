@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Tesserine.GifPlayer
+import Tesserine.GifPlayer.Study
 
 // Draw-along's words over the picture: that a step is done and Space goes on, or that every
 // step is; while a step plays, which step the learner draws.

@@ -6,6 +6,7 @@ import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Tesserine.Common
 import Tesserine.GifPlayer
+import Tesserine.GifPlayer.Playback
 
 // An animated GIF of a tutorial in its player: the picture, and below it a panel with the
 // frame-range slider (GIFs of more than two frames) and the controls. All behaviour lives
@@ -72,25 +73,32 @@ Item {
         }
     }
 
-    // The study view exists only while open: nothing of it runs while it is closed.
+    // The study view this card opens, from the layer above (this one cannot name it): a
+    // Popup with the properties `player`, `assetPath` and `altText`. It exists only while
+    // open, so nothing of it runs while it is closed. Without one, the card opens nothing.
+    property Component studyView: null
+
     function openStudyView() {
-        if (image.status !== GifImage.Succeeded)
+        if (image.status !== GifImage.Succeeded || card.studyView === null)
             return
-        const study = studyComponent.createObject(card) as StudyView
+        const study = card.studyView.createObject(card, {
+            player: card.player,
+            assetPath: card.assetPath,
+            altText: card.altText
+        }) as Popup
+        studyClosing.target = study
         study.open()
     }
 
-    Component {
-        id: studyComponent
-        StudyView {
-            id: cardStudy
-            player: card.player
-            assetPath: card.assetPath
-            altText: card.altText
-            onClosed: {
-                card.forceActiveFocus(Qt.OtherFocusReason)
-                cardStudy.destroy()
-            }
+    // Made with the card, and so gone before a view still open when the card goes.
+    Connections {
+        id: studyClosing
+        target: null
+        function onClosed() {
+            const study = studyClosing.target
+            studyClosing.target = null
+            card.forceActiveFocus(Qt.OtherFocusReason)
+            study.destroy()
         }
     }
 

@@ -3,6 +3,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Tesserine.GifPlayer
+import Tesserine.GifPlayer.Playback
+import Tesserine.GifPlayer.Study
 
 // The study view's timeline: a thumbnail of each frame with its number (and its duration
 // when it is a long one), built only for the frames in view. It follows the frame on

@@ -5,6 +5,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tesserine.Common
 import Tesserine.GifPlayer
+import Tesserine.GifPlayer.Playback
+import Tesserine.GifPlayer.Study
 
 // The study view's controls under the picture: the range, the card's buttons, the speeds,
 // the frame readout with the frame's duration, zoom, onion skin, copy, save, help and close.

@@ -4,7 +4,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Tesserine.Common
-import Tesserine.GifPlayer
+import Tesserine.GifPlayer.Playback
 
 // The study view's keys, opened by its help button or F1. Each key sits above what it
 // does, so that the list reads at the window's smallest size too.
