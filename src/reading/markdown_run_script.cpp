@@ -3,6 +3,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <vector>
 
 std::unique_ptr<QTextDocument> MarkdownRunScript::makeDocument() const
 {
@@ -16,6 +17,9 @@ std::unique_ptr<QTextDocument> MarkdownRunScript::makeDocument() const
     QTextCursor edit(document.get());
     edit.beginEditBlock();
     QTextTable *table = nullptr;
+    // The boxes the cursor is in, innermost last. Inside the edit a cursor knows no table it
+    // is in (QTextCursor::currentTable() is null), so the boxes are kept here.
+    std::vector<QTextTable *> boxes;
     for (const Step &step : m_steps) {
         switch (step.kind) {
         case Kind::SetBlock:
@@ -44,11 +48,13 @@ std::unique_ptr<QTextDocument> MarkdownRunScript::makeDocument() const
             cursor.insertText(step.text, step.charFormat.toCharFormat());
             break;
         case Kind::InsertBox:
-            cursor.insertTable(1, 1, step.format.toTableFormat());
+            boxes.push_back(cursor.insertTable(1, 1, step.format.toTableFormat()));
             break;
         case Kind::LeaveBox:
-            if (const QTextTable *box = cursor.currentTable())
-                cursor.setPosition(box->lastPosition() + 1);
+            if (!boxes.empty()) {
+                cursor.setPosition(boxes.back()->lastPosition() + 1);
+                boxes.pop_back();
+            }
             break;
         case Kind::OpenTable:
             table = cursor.insertTable(step.row, step.column, step.format.toTableFormat());

@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <cmath>
 
 namespace
@@ -62,6 +65,8 @@ private Q_SLOTS:
     void newerBuildTakesThePlaceOfOneStillRunning();
     void gifCardsWidenTheDocumentUntilTheNextDocument();
     void replacedDocumentsGoAFewAtATime();
+    void textAfterABoxIsNotInTheBox_data();
+    void textAfterABoxIsNotInTheBox();
 
 private:
     std::unique_ptr<AssetBundle> m_bundle;
@@ -76,6 +81,28 @@ void TestMarkdownBuild::initTestCase()
 void TestMarkdownBuild::cleanupTestCase()
 {
     AssetBundle::setInstance(nullptr);
+}
+
+void TestMarkdownBuild::textAfterABoxIsNotInTheBox_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::newRow("code block") << QStringLiteral("before\n\n```\ncode\n```\n\nafter\n");
+    QTest::newRow("quote") << QStringLiteral("> quoted\n\nafter\n");
+    QTest::newRow("quote in a quote") << QStringLiteral("> > inner\n>\n> outer\n\nafter\n");
+}
+
+void TestMarkdownBuild::textAfterABoxIsNotInTheBox()
+{
+    QFETCH(QString, markdown);
+    const MarkdownBuild build =
+        buildMarkdown(markdown, createMarkdownStyleSheet({}), contextFor(1280));
+    QCOMPARE(build.rendering.pieces.size(), size_t(1));
+    const std::unique_ptr<QTextDocument> document =
+        build.rendering.pieces[0].script->makeDocument();
+    const QTextCursor after = document->find(QStringLiteral("after"));
+    QVERIFY(!after.isNull());
+    QCOMPARE(after.block().text(), QStringLiteral("after"));
+    QVERIFY(!after.currentTable());
 }
 
 void TestMarkdownBuild::workerRecordsTheTextAndKeepsItsLogLines()
