@@ -11,4 +11,8 @@ QtObject {
     readonly property string arrowBack: "\ue5c4"
     readonly property string arrowRight: "\ue5df"
     readonly property string expandMore: "\ue5cf"
+    readonly property string expandLess: "\ue5ce"
+    readonly property string close: "\ue5cd"
+    readonly property string search: "\ue8b6"
+    readonly property string toc: "\ue8de"
 }

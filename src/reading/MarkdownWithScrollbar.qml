@@ -36,6 +36,73 @@ Control {
         onActivated: root.selectionOwner.copy()
     }
 
+    // Find in the lesson: Ctrl+F opens the bar over the page (or puts the keyboard back in
+    // it), Enter and F3 step on, with Shift back; Escape closes it and the keys come back to
+    // the document.
+    readonly property LessonFind find: viewState.find
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: root.visible && !viewState.loading
+        onActivated: root.openFind()
+    }
+    Shortcut {
+        sequences: ["F3"]
+        enabled: root.visible && root.find.active
+        onActivated: root.find.next()
+    }
+    Shortcut {
+        sequences: ["Shift+F3"]
+        enabled: root.visible && root.find.active
+        onActivated: root.find.previous()
+    }
+    function openFind() {
+        if (!find.active)
+            find.setOrigin(frame.topPiece())
+        find.active = true
+        findBar.focusField()
+    }
+    function closeFind() {
+        find.active = false
+        root.forceActiveFocus()
+    }
+    // The current match is brought into view with room above and below it, by the frame's
+    // own scroll. A match in a piece the list has not built is reached by building the piece
+    // first, by index.
+    function revealMatch() {
+        const piece = find.currentPiece
+        if (!find.active || piece < 0 || piece >= frame.count)
+            return
+        let item = frame.itemAtIndex(piece)
+        if (!item) {
+            frame.positionViewAtIndex(piece, ListView.Center)
+            item = frame.itemAtIndex(piece)
+        }
+        if (!item)
+            return
+        const area = item.matchArea(find.currentOccurrence)
+        const at = item.mapToItem(frame.contentItem, area.x, area.y)
+        const room = Math.max(0, Math.min(frame.height / 3, (frame.height - area.height) / 2))
+        scrollFrame.reveal(at.y - frame.originY + frame.topMargin - room, area.height + 2 * room)
+    }
+    Connections {
+        target: root.find
+        function onCurrentChanged() {
+            root.revealMatch()
+        }
+    }
+
+    FindBar {
+        id: findBar
+        find: root.find
+        z: 2
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 8
+        anchors.rightMargin: 20
+        width: Math.min(440, parent.width - 28)
+        onCloseRequested: root.closeFind()
+    }
+
     LoadingPlaceholder {
         objectName: "documentLoading"
         anchors.centerIn: parent
@@ -67,6 +134,12 @@ Control {
             // lands on pieces already laid out.
             cacheBuffer: Math.max(0, Math.round(height))
             model: viewState.pieces
+
+            // The piece at the top of the view.
+            function topPiece(): int {
+                const piece = indexAt(width / 2, contentY + 1)
+                return piece >= 0 ? piece : 0
+            }
 
             // The document is as wide as its widest piece, at most the frame's width less a
             // margin of 10 on each side, and centred.
@@ -166,6 +239,27 @@ Control {
                         width: frame.width
                         implicitHeight: edit.implicitHeight
                         Component.onCompleted: viewState.fillText(index, edit.textDocument)
+
+                        FindHighlight {
+                            id: highlight
+                            document: edit.textDocument
+                            needle: root.find.highlighted !== ""
+                                    && root.find.hasMatch(textPiece.index)
+                                    ? root.find.highlighted : ""
+                            current: root.find.currentPiece === textPiece.index
+                                     ? root.find.currentOccurrence : -1
+                            currentColor: root.Material.color(Material.Orange)
+                            matchColor: root.Material.theme === Material.Dark ? "#c0d4c35a"
+                                                                              : "#a0ffeb3b"
+                        }
+                        // Where match `occurrence` is in this piece.
+                        function matchArea(occurrence: int): rect {
+                            const at = highlight.matchPosition(occurrence)
+                            if (at < 0)
+                                return Qt.rect(0, 0, width, height)
+                            const area = edit.positionToRectangle(at)
+                            return Qt.rect(edit.x + area.x, area.y, area.width, area.height)
+                        }
 
                         TextEdit {
                             id: edit
@@ -297,10 +391,19 @@ Control {
                     roleValue: MarkdownPieceModel.Picture
                     Item {
                         id: picturePiece
+                        required property int index
                         required property string path
                         required property string alt
                         width: frame.width
                         implicitHeight: picture.height + 2
+                        function matchArea(occurrence: int): rect {
+                            return Qt.rect(picture.x, picture.y, picture.width, picture.height)
+                        }
+                        MatchFrame {
+                            target: picture
+                            piece: picturePiece.index
+                            find: root.find
+                        }
                         Image {
                             id: picture
                             source: Assets.url(picturePiece.path)
@@ -343,8 +446,17 @@ Control {
                     roleValue: MarkdownPieceModel.Gif
                     Item {
                         id: gifPiece
+                        required property int index
                         required property string path
                         required property string alt
+                        function matchArea(occurrence: int): rect {
+                            return Qt.rect(card.x, card.y, card.width, card.height)
+                        }
+                        MatchFrame {
+                            target: card
+                            piece: gifPiece.index
+                            find: root.find
+                        }
                         // The document's, so that what the reader set on the card is kept
                         // when the list drops this piece as it scrolls.
                         required property GifPlayer player

@@ -23,6 +23,9 @@ set(READING_SOURCES
   reading/markdown_piece_model.h reading/markdown_piece_model.cpp
   reading/markdown_text_outline.h reading/markdown_text_outline.cpp
   reading/text_zoom.h reading/text_zoom.cpp
+  reading/find_text.h reading/find_text.cpp
+  reading/lesson_find.h reading/lesson_find.cpp
+  reading/find_highlight.h reading/find_highlight.cpp
   reading/reading_anchor.h reading/reading_anchor.cpp
 )
 set(READING_QML_FILES
@@ -31,4 +34,6 @@ set(READING_QML_FILES
   reading/TutsListDrawer.qml
   reading/MarkdownWithScrollbar.qml
   reading/LinkCopyDialog.qml
+  reading/FindBar.qml
+  reading/MatchFrame.qml
 )

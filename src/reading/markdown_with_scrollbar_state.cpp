@@ -204,6 +204,8 @@ void MarkdownWithScrollbarState::apply(MarkdownBuild &build)
     m_renderedSheet = build.sheet;
     m_applied = true;
     m_pieces.setPieces(build.pieces, takePlayers(build.pieces, sameText), !keepViews);
+    if (!sameSource)
+        m_find.setSources(findSources());
     setWidths(build.naturalWidth, keepViews ? m_gifCardWidth : 0);
     if (restyle)
         refillShown();
@@ -211,6 +213,24 @@ void MarkdownWithScrollbarState::apply(MarkdownBuild &build)
         Q_EMIT loadingChanged();
     qCDebug(readingLog, "document shown, pieces: %lld", qlonglong(build.pieces.size()));
     Q_EMIT built();
+}
+
+// Text is found in the runs' scripts, pictures by their descriptions.
+std::vector<FindSource> MarkdownWithScrollbarState::findSources() const
+{
+    std::vector<FindSource> sources;
+    sources.reserve(m_rendering.pieces.size());
+    for (const MarkdownPiece &piece : m_rendering.pieces) {
+        FindSource source;
+        if (piece.kind == MarkdownPiece::Picture)
+            source.text = piece.picture.alt;
+        else if (piece.script)
+            source.script = piece.script;
+        else if (piece.text)
+            source.text = piece.text->toPlainText();
+        sources.push_back(std::move(source));
+    }
+    return sources;
 }
 
 void MarkdownWithScrollbarState::noteGifCardWidth(qreal width)

@@ -16,6 +16,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "gif_player.h"
+#include "lesson_find.h"
 #include "link_router.h"
 #include "markdown_fill_queue.h"
 #include "markdown_piece_model.h"
@@ -58,6 +59,8 @@ class MarkdownWithScrollbarState : public QObject, public QQmlParserStatus
     Q_PROPERTY(MarkdownPieceModel *pieces READ pieces CONSTANT)
     /// What the document's links do, and the copy dialog's state.
     Q_PROPERTY(LinkRouter *links READ links CONSTANT)
+    /// Find in the document.
+    Q_PROPERTY(LessonFind *find READ find CONSTANT)
     /// Whether the pieces shown are not yet those of `markdownText` (the view shows a
     /// placeholder); a build for new metrics or typography keeps the last pieces shown.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
@@ -88,6 +91,7 @@ public:
 
     MarkdownPieceModel *pieces() { return &m_pieces; }
     LinkRouter *links() { return &m_links; }
+    LessonFind *find() { return &m_find; }
     bool loading() const { return !m_applied || m_renderedText != m_markdownText; }
     qreal naturalWidth() const { return qMax(m_builtWidth, m_gifCardWidth); }
     const MarkdownRendering &rendering() const { return m_rendering; }
@@ -131,6 +135,7 @@ private:
     QList<QObject *> takePlayers(const QList<MarkdownPieceModel::Piece> &pieces, bool keep);
     static void letGo(GifPlayer *player);
     void copyText(int index, QQuickTextDocument *target) const;
+    std::vector<FindSource> findSources() const;
     void refillShown();
     void forgetGoneTextItems();
 
@@ -140,6 +145,7 @@ private:
     MarkdownRendering m_rendering;
     MarkdownPieceModel m_pieces;
     LinkRouter m_links;
+    LessonFind m_find;
     MarkdownFillQueue m_fillQueue;
     // The text items filled so far, by piece; those gone are dropped at the next refill.
     QHash<int, QPointer<QQuickTextDocument>> m_shown;
