@@ -11,13 +11,16 @@
 #include "frame_save.h"
 #include "gif_card_state.h"
 #include "gif_compositor.h"
+#include "gif_frame_source.h"
 #include "gif_image.h"
 #include "gif_keys.h"
 #include "gif_memory_budget.h"
+#include "gif_player.h"
 #include "gif_study_state.h"
 #include "onion_skin.h"
 #include "standard_output.h"
 #include "still_study_state.h"
+#include "timeline_thumbnails.h"
 #include "tiny_gif.h"
 #include "virtual_scheduler.h"
 #include "zoom_pan.h"
@@ -40,14 +43,22 @@ LoadResult<QByteArray> readTestAsset(const QString &path)
                             path);
 }
 
-bool load(GifImage *image, const QString &asset)
+// The player of the GIF at `asset` once its frames are fetched (null if they are not), as a
+// document makes it: no picture of it is on screen, nor made.
+std::unique_ptr<GifPlayer> fetchedPlayer(const QString &asset, FrameScheduler *clock)
 {
-    image->setSource(asset);
-    static_cast<QQmlParserStatus *>(image)->classBegin();
-    static_cast<QQmlParserStatus *>(image)->componentComplete();
-    if (image->status() == GifImage::Pending)
-        QSignalSpy(image, &GifImage::statusChanged).wait(5000);
-    return image->status() == GifImage::Succeeded;
+    std::unique_ptr<GifPlayer> player(GifFrameSource::makePlayer(asset, nullptr, clock));
+    GifFrameSource *source = GifFrameSource::of(player.get());
+    if (source->status() == GifFrameSource::Pending)
+        QSignalSpy(source, &GifFrameSource::statusChanged).wait(5000);
+    if (source->status() != GifFrameSource::Succeeded)
+        return nullptr;
+    return player;
+}
+
+QList<QImage> decodedFrames(const GifPlayer *player)
+{
+    return compositeAllFrames(GifFrameSource::of(player)->frames());
 }
 
 // A still picture of 4 x 4 pixels written at `path`, in its study state.
@@ -63,14 +74,15 @@ struct StillRig {
     }
 };
 
+// A GIF's player without frame source or view, told its frames are decoded by decode().
 struct CardRig {
     VirtualScheduler clock;
-    GifCardState card{&clock};
+    GifPlayer player{QStringLiteral("assets/t/a.gif"), &clock};
+    GifCardState &card = *player.cardState();
     GifController2 *controller() const { return card.controller(); }
     void decode(int frames)
     {
-        controller()->frameDuraitons = QList<std::chrono::microseconds>(frames, 100ms);
-        card.onFetchCompleted(frames);
+        player.framesAvailable(QList<std::chrono::microseconds>(frames, 100ms));
     }
 };
 
@@ -82,7 +94,7 @@ struct StudyRig : CardRig {
     {
         decode(frames);
         card.pause();
-        study.setCardState(&card);
+        study.setPlayer(&player);
         study.zoom()->setViewportSize({480, 400});
         study.zoom()->setImageSize({960, 540});
     }
@@ -611,15 +623,16 @@ private Q_SLOTS:
     // takes it from the budget.
     void theOnionSkinIdlesWhileHiddenAndIsCharged()
     {
-        GifImage image;
-        QVERIFY(load(&image, QStringLiteral("generated/large.gif")));
+        VirtualScheduler clock;
+        const auto player = fetchedPlayer(QStringLiteral("generated/large.gif"), &clock);
+        QVERIFY(player);
         GifMemoryBudget budget;
         GifMemoryBudget::setInstance(&budget);
         const auto restore = qScopeGuard([] { GifMemoryBudget::setInstance(nullptr); });
         OnionSkin onion;
         onion.setVisible(false);
         onion.setSize({100, 100});
-        onion.setImage(&image);
+        onion.setPlayer(player.get());
         for (int frame = 1; frame <= 3; ++frame)
             onion.setCurrentFrame(frame);
         onion.setMode(OnionSkin::Ghost);
@@ -678,32 +691,74 @@ private Q_SLOTS:
     // decoder's.
     void theSavedFrameIsFixedWhenTheSaveIsAsked()
     {
-        GifImage image;
-        QVERIFY(load(&image, QStringLiteral("study/three_frames.gif")));
-        const QList<QImage> decodedFrames = compositeAllFrames(image.frames());
-        QCOMPARE(decodedFrames.size(), 3);
+        VirtualScheduler clock;
+        const auto player = fetchedPlayer(QStringLiteral("study/three_frames.gif"), &clock);
+        QVERIFY(player);
+        const QList<QImage> decoded = decodedFrames(player.get());
+        QCOMPARE(decoded.size(), 3);
+        GifCardState *card = player->cardState();
         QTemporaryDir dir;
         SaveFolderMemory folders;
         folders.remember(dir.path());
         SaveFolderMemory::setInstance(&folders);
         const auto restore = qScopeGuard([] { SaveFolderMemory::setInstance(nullptr); });
         for (int frame = 3; frame >= 1; --frame) {
-            StudyRig rig(3);
-            rig.study.setFrames(&image);
-            rig.study.setAssetPath(QStringLiteral("assets/t/three_frames.gif"));
-            rig.card.showFrame(frame);
-            rig.study.requestSave();
-            QVERIFY(rig.study.isSaving());
-            rig.card.loop();
-            rig.clock.advanceBy(150ms);
-            QVERIFY(rig.study.frameNumber() != frame);
-            rig.study.saveTo(rig.study.saveFolder(), rig.study.saveName());
+            GifStudyState study;
+            study.setPlayer(player.get());
+            study.setAssetPath(QStringLiteral("assets/t/three_frames.gif"));
+            card->showFrame(frame);
+            study.requestSave();
+            QVERIFY(study.isSaving());
+            card->loop();
+            clock.advanceBy(150ms);
+            QVERIFY(study.frameNumber() != frame);
+            study.saveTo(study.saveFolder(), study.saveName());
             const QString path =
                 dir.filePath(QStringLiteral("three_frames-frame-%1.png").arg(frame));
-            QCOMPARE(rig.study.message(), QStringLiteral("已保存到 ") + path);
-            const QImage &decoded = decodedFrames.at(frame - 1);
-            QCOMPARE(QImage(path).convertToFormat(decoded.format()), decoded);
+            QCOMPARE(study.message(), QStringLiteral("已保存到 ") + path);
+            const QImage &picture = decoded.at(frame - 1);
+            QCOMPARE(QImage(path).convertToFormat(picture.format()), picture);
         }
+    }
+
+    // The onion skin, the timeline and copy and save of the study view take their frames
+    // from the GIF's player, as the document made it: no picture of the GIF exists.
+    void theStudyViewReadsTheFramesOfThePlayer()
+    {
+        VirtualScheduler clock;
+        const auto player = fetchedPlayer(QStringLiteral("study/three_frames.gif"), &clock);
+        QVERIFY(player);
+        const QList<QImage> decoded = decodedFrames(player.get());
+        QCOMPARE(decoded.size(), 3);
+        GifStudyState study;
+        study.setPlayer(player.get());
+        QCOMPARE(study.cardState(), player->cardState());
+        QCOMPARE(study.readout(), QStringLiteral("1 / 3"));
+        player->cardState()->showFrame(2);
+
+        OnionSkin onion;
+        onion.setSize(decoded.at(0).size());
+        onion.setPlayer(player.get());
+        onion.setCurrentFrame(2);
+        QCOMPARE(onion.overlay(), OnionSkin::changesOverlay(decoded.at(0), decoded.at(1), 0.5));
+
+        TimelineThumbnails thumbnails;
+        thumbnails.setThumbnailHeight(4);
+        thumbnails.setPlayer(player.get());
+        QCOMPARE(thumbnails.frameCount(), 3);
+        thumbnails.show(0, 30, 10);
+        QTRY_COMPARE(thumbnails.keptCount(), 3);
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(thumbnails.thumbnail(k),
+                     decoded.at(k).scaled(4, 4, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+
+        QCOMPARE(FrameExport::pictureOf(player.get(), 3, {}), decoded.at(2));
+        QTemporaryDir dir;
+        study.requestSave();
+        study.saveTo(dir.path(), QStringLiteral("x"));
+        const QImage saved(dir.filePath(QStringLiteral("x.png")));
+        QCOMPARE(saved.convertToFormat(decoded.at(1).format()), decoded.at(1));
     }
 
     void saveTargets_data()

@@ -7,12 +7,14 @@
 
 #include "fixture_assets.h"
 #include "gif_compositor.h"
-#include "gif_image.h"
+#include "gif_frame_source.h"
 #include "gif_memory_budget.h"
+#include "gif_player.h"
 #include "standard_output.h"
 #include "timeline_layout.h"
 #include "timeline_thumbnails.h"
 #include "tiny_gif.h"
+#include "virtual_scheduler.h"
 
 // The study view's timeline: which frames get thumbnails for a scroll position, the
 // thumbnails themselves, and that a closed timeline builds none.
@@ -33,14 +35,18 @@ class TestTimeline : public QObject
     }};
     StandardOutput m_quiet{[](const QByteArray &) {}};
 
-    static bool load(GifImage *image, const QString &asset)
+    VirtualScheduler m_clock;
+
+    // The player of the GIF at `asset` once its frames are fetched; null if they are not.
+    std::unique_ptr<GifPlayer> fetchedPlayer(const QString &asset)
     {
-        image->setSource(asset);
-        static_cast<QQmlParserStatus *>(image)->classBegin();
-        static_cast<QQmlParserStatus *>(image)->componentComplete();
-        if (image->status() == GifImage::Pending)
-            QSignalSpy(image, &GifImage::statusChanged).wait(5000);
-        return image->status() == GifImage::Succeeded;
+        std::unique_ptr<GifPlayer> player(GifFrameSource::makePlayer(asset, nullptr, &m_clock));
+        GifFrameSource *source = GifFrameSource::of(player.get());
+        if (source->status() == GifFrameSource::Pending)
+            QSignalSpy(source, &GifFrameSource::statusChanged).wait(5000);
+        if (source->status() != GifFrameSource::Succeeded)
+            return nullptr;
+        return player;
     }
 
 private Q_SLOTS:
@@ -104,11 +110,11 @@ private Q_SLOTS:
     // Thumbnails are the composited frames, scaled; only the frames asked for are built.
     void thumbnailsOfTheFramesInView()
     {
-        GifImage image;
-        QVERIFY(load(&image, QStringLiteral("timeline/three_frames.gif")));
+        const auto player = fetchedPlayer(QStringLiteral("timeline/three_frames.gif"));
+        QVERIFY(player);
         TimelineThumbnails thumbnails;
         thumbnails.setThumbnailHeight(8);
-        thumbnails.setImage(&image);
+        thumbnails.setPlayer(player.get());
         QCOMPARE(thumbnails.frameCount(), 3);
         QCOMPARE(thumbnails.thumbnailWidth(), 8);
         QSignalSpy ready(&thumbnails, &TimelineThumbnails::thumbnailReady);
@@ -116,7 +122,7 @@ private Q_SLOTS:
         QTRY_COMPARE(ready.size(), 2);
         QCOMPARE(thumbnails.pendingCount(), 0);
         QVERIFY(thumbnails.thumbnail(2).isNull());
-        const QList<QImage> frames = compositeAllFrames(image.frames());
+        const QList<QImage> frames = compositeAllFrames(GifFrameSource::of(player.get())->frames());
         for (int k = 0; k < 2; ++k) {
             QCOMPARE(thumbnails.thumbnail(k),
                      frames.at(k).scaled(8, 8, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -181,14 +187,14 @@ private Q_SLOTS:
     // size, not 65 535 thumbnail heights wide, and what they take is charged to the budget.
     void thumbnailsAreBoundedAndCharged()
     {
-        GifImage image;
-        QVERIFY(load(&image, QStringLiteral("generated/wide.gif")));
+        const auto player = fetchedPlayer(QStringLiteral("generated/wide.gif"));
+        QVERIFY(player);
         GifMemoryBudget budget;
         GifMemoryBudget::setInstance(&budget);
         const auto restore = qScopeGuard([] { GifMemoryBudget::setInstance(nullptr); });
         TimelineThumbnails thumbnails;
         thumbnails.setThumbnailHeight(48);
-        thumbnails.setImage(&image);
+        thumbnails.setPlayer(player.get());
         QCOMPARE(thumbnails.aspectRatio(), 65535.0);
         QCOMPARE(thumbnails.thumbnailWidth(), 120);
         QSignalSpy ready(&thumbnails, &TimelineThumbnails::thumbnailReady);
@@ -212,14 +218,14 @@ private Q_SLOTS:
     // A budget that is spent refuses the thumbnails: none is kept and none is asked again.
     void aSpentBudgetKeepsNoThumbnail()
     {
-        GifImage image;
-        QVERIFY(load(&image, QStringLiteral("timeline/three_frames.gif")));
+        const auto player = fetchedPlayer(QStringLiteral("timeline/three_frames.gif"));
+        QVERIFY(player);
         GifMemoryBudget budget(1024, 16);
         GifMemoryBudget::setInstance(&budget);
         const auto restore = qScopeGuard([] { GifMemoryBudget::setInstance(nullptr); });
         TimelineThumbnails thumbnails;
         thumbnails.setThumbnailHeight(8);
-        thumbnails.setImage(&image);
+        thumbnails.setPlayer(player.get());
         thumbnails.show(0, 30, 10);
         QTRY_COMPARE(thumbnails.pendingCount(), 0);
         QCOMPARE(thumbnails.keptCount(), 0);
@@ -239,15 +245,15 @@ private Q_SLOTS:
     void closingCancelsPendingThumbnails()
     {
         QFETCH(bool, destroy);
-        GifImage image;
-        QVERIFY(load(&image, QStringLiteral("timeline/three_frames.gif")));
+        const auto player = fetchedPlayer(QStringLiteral("timeline/three_frames.gif"));
+        QVERIFY(player);
         QThreadPool pool;
         pool.setMaxThreadCount(1);
         QSemaphore release;
         pool.start([&release] { release.acquire(); }); // holds the only worker
         auto thumbnails = std::make_unique<TimelineThumbnails>();
         thumbnails->setPool(&pool);
-        thumbnails->setImage(&image);
+        thumbnails->setPlayer(player.get());
         QSignalSpy ready(thumbnails.get(), &TimelineThumbnails::thumbnailReady);
         thumbnails->show(0, 30, 10);
         QCOMPARE(thumbnails->pendingCount(), 3);

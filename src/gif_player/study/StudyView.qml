@@ -31,8 +31,7 @@ Popup {
 
     GifStudyState {
         id: gifStudy
-        cardState: view.cardState
-        frames: gifImage
+        player: view.player
         assetPath: view.assetPath
     }
     StillStudyState {
@@ -180,7 +179,7 @@ Popup {
                     OnionSkin {
                         objectName: "onionSkin"
                         visible: view.study.onionSkinOn && view.isGif
-                        image: gifImage
+                        player: view.player
                         x: gifImage.x
                         y: gifImage.y
                         width: gifImage.width
@@ -252,7 +251,7 @@ Popup {
                 Layout.fillWidth: true
                 visible: view.isGif && view.height >= 480
                 study: view.isGif ? gifStudy : null
-                image: gifImage
+                player: view.player
                 steps: view.steps.steps
             }
 

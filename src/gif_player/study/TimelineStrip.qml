@@ -15,9 +15,9 @@ Item {
     id: strip
     objectName: "timelineStrip"
 
-    // The GIF's study state and image; the strip is empty without a card state (a still).
+    // The GIF's study state and player; the strip is empty without a card state (a still).
     required property GifStudyState study
-    required property GifImage image
+    required property GifPlayer player
     readonly property GifCardState cardState: strip.study ? strip.study.cardState : null
     // The GIF's steps, as GifStepState lists them; a mark stands where each step after the
     // first starts.
@@ -33,7 +33,7 @@ Item {
 
     TimelineThumbnails {
         id: thumbnails
-        image: strip.image
+        player: strip.player
         thumbnailHeight: Math.ceil(strip.thumbnailHeight * strip.Screen.devicePixelRatio)
     }
 

@@ -1,6 +1,6 @@
 #include "frame_export.h"
 
-#include "gif_image.h"
+#include "gif_frame_source.h"
 
 #include <QFileInfo>
 
@@ -13,10 +13,12 @@ QString FrameExport::defaultFileName(const QString &assetPath, int frame)
     return QStringLiteral("%1-frame-%2.png").arg(name).arg(frame);
 }
 
-QImage FrameExport::pictureOf(GifImage *image, int frame, const QUrl &url)
+QImage FrameExport::pictureOf(GifPlayer *player, int frame, const QUrl &url)
 {
-    if (image)
-        return image->framePicture(frame - 1);
+    if (player) {
+        GifFrameSource *source = GifFrameSource::of(player);
+        return source ? source->framePicture(frame - 1) : QImage();
+    }
     const QString path =
         url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
     return path.isEmpty() ? QImage() : QImage(path);

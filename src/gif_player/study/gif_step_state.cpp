@@ -25,25 +25,6 @@ void GifStepState::setCardState(GifCardState *card)
     updateCurrentStep();
 }
 
-void GifStepState::setImage(GifImage *image)
-{
-    if (m_image == image)
-        return;
-    disconnect(m_imageWatch);
-    m_image = image;
-    if (m_image)
-        m_imageWatch =
-            connect(m_image, &GifImage::fetchCompleted, this, &GifStepState::readImageSteps);
-    Q_EMIT imageChanged();
-    readImageSteps();
-}
-
-void GifStepState::readImageSteps()
-{
-    const GifFrames frames = m_image && m_image->fetchComplete() ? m_image->frames() : nullptr;
-    setSteps(frames ? frames->steps() : GifSteps());
-}
-
 void GifStepState::setSteps(const GifSteps &steps)
 {
     if (m_steps == steps)

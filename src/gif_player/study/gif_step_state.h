@@ -7,7 +7,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "gif_card_state.h"
-#include "gif_image.h"
 #include "gif_steps.h"
 
 // The steps of the drawing a GIF shows, and what the study view's step keys do with them:
@@ -23,8 +22,6 @@ class GifStepState : public QObject
     /// The card state of the GIF: its frame on screen is followed, its range and runs are
     /// what the step keys change.
     Q_PROPERTY(GifCardState *cardState READ cardState WRITE setCardState NOTIFY cardStateChanged)
-    /// The picture whose decoded frames carry the steps; they are read once it has them all.
-    Q_PROPERTY(GifImage *image READ image WRITE setImage NOTIFY imageChanged)
     /// The steps in order, each {number, caption, firstFrame, lastFrame} (frames 1-based).
     Q_PROPERTY(QVariantList steps READ stepList NOTIFY stepsChanged)
     /// Number of steps; 0 for a GIF without steps.
@@ -48,10 +45,8 @@ public:
 
     GifCardState *cardState() const { return m_card; }
     void setCardState(GifCardState *card);
-    GifImage *image() const { return m_image; }
-    void setImage(GifImage *image);
     const GifSteps &steps() const { return m_steps; }
-    // The steps of the GIF, when they come from elsewhere than `image`.
+    // The steps of the GIF, which its decoded frames carry.
     void setSteps(const GifSteps &steps);
     QVariantList stepList() const;
     int stepCount() const { return int(m_steps.size()); }
@@ -82,14 +77,12 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void cardStateChanged();
-    void imageChanged();
     void stepsChanged();
     void currentStepChanged();
     void drawAlongChanged();
 
 private:
     bool ready() const;
-    void readImageSteps();
     void updateCurrentStep();
     void onRunStateChanged();
     // The range becomes step `index` and it plays once from its first frame.
@@ -101,10 +94,8 @@ private:
     qsizetype frameOnScreen() const;
 
     QPointer<GifCardState> m_card;
-    QPointer<GifImage> m_image;
     QMetaObject::Connection m_frameWatch;
     QMetaObject::Connection m_runWatch;
-    QMetaObject::Connection m_imageWatch;
     GifSteps m_steps;
     int m_current = -1;
     bool m_drawAlong = false;

@@ -10,6 +10,14 @@ GifStudyState::GifStudyState(QObject *parent) : StudyViewState(parent)
 {
     connect(entry(), &FrameEntry::textChanged, this, &GifStudyState::readoutChanged);
     connect(this, &GifStudyState::frameChanged, this, &GifStudyState::readoutChanged);
+    connect(&m_frames, &PlayerFrames::changed, this, [this] {
+        const GifFrames frames = m_frames.frames();
+        m_steps.setSteps(frames ? frames->steps() : GifSteps());
+        // A player that went takes its card with it.
+        if (!m_frames.player())
+            followCard(nullptr);
+        Q_EMIT frameChanged();
+    });
 }
 
 const QList<double> &GifStudyState::speeds()
@@ -42,7 +50,16 @@ QString GifStudyState::durationText(qint64 milliseconds)
     return QStringLiteral("%1 s").arg(QString::number(milliseconds / 1000.0, 'g', 3));
 }
 
-void GifStudyState::setCardState(GifCardState *card)
+void GifStudyState::setPlayer(GifPlayer *player)
+{
+    if (player == m_frames.player())
+        return;
+    followCard(player ? player->cardState() : nullptr);
+    m_frames.setPlayer(player);
+    Q_EMIT playerChanged();
+}
+
+void GifStudyState::followCard(GifCardState *card)
 {
     if (m_card == card)
         return;
@@ -54,21 +71,6 @@ void GifStudyState::setCardState(GifCardState *card)
         connect(m_card, &GifCardState::currentFrameChanged, this, &GifStudyState::frameChanged);
         connect(m_card, &GifCardState::frameCountChanged, this, &GifStudyState::frameChanged);
     }
-    Q_EMIT cardStateChanged();
-    Q_EMIT frameChanged();
-}
-
-void GifStudyState::setFrames(GifImage *frames)
-{
-    if (m_frames == frames)
-        return;
-    if (m_frames)
-        disconnect(m_frames, nullptr, this, nullptr);
-    m_frames = frames;
-    m_steps.setImage(frames);
-    if (m_frames)
-        connect(m_frames, &GifImage::statusChanged, this, &GifStudyState::frameChanged);
-    Q_EMIT framesChanged();
     Q_EMIT frameChanged();
 }
 
@@ -193,7 +195,7 @@ bool GifStudyState::performFrameAction(GifKeys::Action action)
 
 QImage GifStudyState::pictureNow()
 {
-    return m_frames ? m_frames->framePicture(frameNumber() - 1) : QImage();
+    return FrameExport::pictureOf(player(), frameNumber(), {});
 }
 
 QString GifStudyState::defaultFileName() const

@@ -3,23 +3,25 @@
 #include <QPointer>
 
 #include "gif_card_state.h"
-#include "gif_image.h"
+#include "gif_player.h"
 #include "gif_step_state.h"
+#include "player_frames.h"
 #include "study_view_state.h"
 
-// The study view of a GIF: the card's own state and controller, stepped, typed and played
-// from the view, and the frames of the GIF image. A frame reached by a typed number or the
-// timeline is shown with the range left as it is, as a seek keeps a player's A-B loop;
-// stepping from outside the range goes frame by frame until it meets the range.
+// The study view of a GIF: its player's card state and controller, stepped, typed and
+// played from the view, and the player's frames, which the view copies and saves. A frame reached
+// by a typed number or the timeline is shown with the range left as it is, as a seek keeps a
+// player's A-B loop; stepping from outside the range goes frame by frame until it meets the range.
 class GifStudyState : public StudyViewState
 {
     Q_OBJECT
     QML_ELEMENT
 
-    /// The card's state, which the view shares.
-    Q_PROPERTY(GifCardState *cardState READ cardState WRITE setCardState NOTIFY cardStateChanged)
-    /// Where the frames' pictures come from.
-    Q_PROPERTY(GifImage *frames READ frames WRITE setFrames NOTIFY framesChanged)
+    /// The GIF's player: its card state is what the view shows and changes, its frames
+    /// what the view copies and saves.
+    Q_PROPERTY(GifPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
+    /// The player's card state, which the view shares with the card; null without a player.
+    Q_PROPERTY(GifCardState *cardState READ cardState NOTIFY playerChanged)
     /// The frame on screen, 1-based; 0 before there is a card state.
     Q_PROPERTY(int frameNumber READ frameNumber NOTIFY frameChanged)
     /// The frame on screen's duration, "120 ms" (at normal speed); empty before decoding.
@@ -44,10 +46,9 @@ public:
     explicit GifStudyState(QObject *parent = nullptr);
 
     bool isAnimated() const override { return true; }
+    GifPlayer *player() const { return m_frames.player(); }
+    void setPlayer(GifPlayer *player);
     GifCardState *cardState() const { return m_card; }
-    void setCardState(GifCardState *card);
-    GifImage *frames() const { return m_frames; }
-    void setFrames(GifImage *frames);
     int frameNumber() const;
     QString durationText() const;
     bool isLongFrame() const;
@@ -61,8 +62,7 @@ public:
     Q_INVOKABLE QString longDurationText(int frame) const;
 
 Q_SIGNALS:
-    void cardStateChanged();
-    void framesChanged();
+    void playerChanged();
     void frameChanged();
     void readoutChanged();
 
@@ -78,7 +78,9 @@ private:
     qint64 durationMs(int frame) const;
     bool outsideRange() const;
 
+    void followCard(GifCardState *card);
+
+    PlayerFrames m_frames;
     QPointer<GifCardState> m_card;
-    QPointer<GifImage> m_frames;
     GifStepState m_steps;
 };

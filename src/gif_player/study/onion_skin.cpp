@@ -1,6 +1,6 @@
 #include "onion_skin.h"
 
-#include "gif_image.h"
+#include "gif_player.h"
 #include "picture_reducer.h"
 
 #include <QPainter>
@@ -30,6 +30,11 @@ OnionSkin::OnionSkin(QQuickItem *parent)
     : QQuickItem(parent), m_hold(GifMemoryBudget::instance()->open())
 {
     setFlag(ItemHasContents);
+    connect(&m_frames, &PlayerFrames::changed, this, [this] {
+        m_lastFrame = 0;
+        m_lastPicture = QImage();
+        changed();
+    });
 }
 
 OnionSkin::~OnionSkin() = default;
@@ -86,24 +91,12 @@ QImage OnionSkin::tinted(const QImage &picture, const QColor &tint)
     return result;
 }
 
-void OnionSkin::setImage(GifImage *image)
+void OnionSkin::setPlayer(GifPlayer *player)
 {
-    if (m_image == image)
+    if (player == m_frames.player())
         return;
-    if (m_image)
-        disconnect(m_image, nullptr, this, nullptr);
-    m_image = image;
-    if (m_image) {
-        connect(m_image, &GifImage::statusChanged, this, [this] {
-            m_lastFrame = 0;
-            m_lastPicture = QImage();
-            changed();
-        });
-    }
-    m_lastFrame = 0;
-    m_lastPicture = QImage();
-    Q_EMIT imageChanged();
-    changed();
+    m_frames.setPlayer(player);
+    Q_EMIT playerChanged();
 }
 
 void OnionSkin::setCurrentFrame(int frame)
@@ -208,8 +201,7 @@ void OnionSkin::geometryChange(const QRectF &newGeometry, const QRectF &oldGeome
 
 QSize OnionSkin::overlaySize() const
 {
-    const GifFrames frames =
-        m_image && m_image->status() == GifImage::Succeeded ? m_image->frames() : nullptr;
+    const GifFrames frames = m_frames.frames();
     if (!frames || frames->screenSize().isEmpty())
         return {};
     const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
@@ -228,7 +220,7 @@ QImage OnionSkin::pictureAt(int frame, QSize size)
 {
     if (frame > 0 && frame == m_lastFrame && m_lastPicture.size() == size)
         return m_lastPicture;
-    const QImage picture = frame > 0 && m_image ? m_image->framePicture(frame - 1) : QImage();
+    const QImage picture = frame > 0 ? m_frames.framePicture(frame - 1) : QImage();
     if (picture.isNull() || picture.size() == size)
         return picture;
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -2,12 +2,12 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-#include "gif_image.h"
 #include "gif_memory_budget.h"
+#include "gif_player.h"
+#include "player_frames.h"
 
 #include <memory>
 
@@ -20,14 +20,14 @@
 // The overlay is made once per change, on the GUI thread, at no more pixels than it is
 // shown at, taken from the GIF memory budget, and drawn as a texture the size it was made; while
 // the item is hidden (the onion skin switched off) it makes nothing and holds nothing. Frames come
-// from the GIF image's decoded frames, never decoded again.
+// from the GIF's player, decoded once for every view of it, and never from a picture on screen.
 class OnionSkin : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
 
-    /// The GIF image whose frames are shown.
-    Q_PROPERTY(GifImage *image READ image WRITE setImage NOTIFY imageChanged)
+    /// The GIF's player, whose frames are shown.
+    Q_PROPERTY(GifPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
     /// The frame on screen and the selected range, 1-based.
     Q_PROPERTY(int currentFrame READ currentFrame WRITE setCurrentFrame NOTIFY framesChanged)
     Q_PROPERTY(int rangeStart READ rangeStart WRITE setRangeStart NOTIFY framesChanged)
@@ -70,8 +70,8 @@ public:
     // `picture`'s strokes in `tint`: dark pixels opaque, white ones transparent.
     static QImage tinted(const QImage &picture, const QColor &tint);
 
-    GifImage *image() const { return m_image; }
-    void setImage(GifImage *image);
+    GifPlayer *player() const { return m_frames.player(); }
+    void setPlayer(GifPlayer *player);
     int currentFrame() const { return m_current; }
     void setCurrentFrame(int frame);
     int rangeStart() const { return m_start; }
@@ -93,7 +93,7 @@ public:
     qint64 heldBytes() const { return m_hold->bytes(); }
 
 Q_SIGNALS:
-    void imageChanged();
+    void playerChanged();
     void framesChanged();
 
 protected:
@@ -111,7 +111,7 @@ private:
     QImage pictureAt(int frame, QSize size);
     QSize overlaySize() const;
 
-    QPointer<GifImage> m_image;
+    PlayerFrames m_frames;
     int m_current = 1;
     int m_start = 1;
     int m_end = 1;

@@ -13,6 +13,11 @@
 TimelineThumbnails::TimelineThumbnails(QObject *parent)
     : QObject(parent), m_hold(GifMemoryBudget::instance()->open())
 {
+    connect(&m_frames, &PlayerFrames::changed, this, [this] {
+        reset();
+        Q_EMIT framesChanged();
+        Q_EMIT thumbnailSizeChanged();
+    });
 }
 
 TimelineThumbnails::~TimelineThumbnails()
@@ -41,24 +46,12 @@ int TimelineThumbnails::frameAt(double x, double cellWidth, int frameCount)
     return std::clamp(int(std::floor(x / cellWidth)) + 1, 1, frameCount);
 }
 
-void TimelineThumbnails::setImage(GifImage *image)
+void TimelineThumbnails::setPlayer(GifPlayer *player)
 {
-    if (m_image == image)
+    if (player == m_frames.player())
         return;
-    if (m_image)
-        disconnect(m_image, nullptr, this, nullptr);
-    m_image = image;
-    if (m_image) {
-        connect(m_image, &GifImage::statusChanged, this, [this] {
-            reset();
-            Q_EMIT framesChanged();
-            Q_EMIT thumbnailSizeChanged();
-        });
-    }
-    reset();
-    Q_EMIT imageChanged();
-    Q_EMIT framesChanged();
-    Q_EMIT thumbnailSizeChanged();
+    m_frames.setPlayer(player);
+    Q_EMIT playerChanged();
 }
 
 void TimelineThumbnails::setThumbnailHeight(int height)
@@ -78,7 +71,7 @@ int TimelineThumbnails::thumbnailWidth() const
 
 double TimelineThumbnails::aspectRatio() const
 {
-    const GifFrames frames = frameCount() > 0 ? m_image->frames() : nullptr;
+    const GifFrames frames = m_frames.frames();
     if (!frames || frames->screenSize().isEmpty())
         return 1.0;
     const QSize screen = frames->screenSize();
@@ -87,9 +80,8 @@ double TimelineThumbnails::aspectRatio() const
 
 int TimelineThumbnails::frameCount() const
 {
-    if (!m_image || m_image->status() != GifImage::Succeeded || !m_image->frames())
-        return 0;
-    return int(m_image->frames()->frameCount());
+    const GifFrames frames = m_frames.frames();
+    return frames ? int(frames->frameCount()) : 0;
 }
 
 void TimelineThumbnails::show(double contentX, double viewWidth, double cellWidth)
@@ -109,7 +101,7 @@ void TimelineThumbnails::show(double contentX, double viewWidth, double cellWidt
     for (int index : std::as_const(wanted))
         m_pending.insert(index);
 
-    const GifFrames frames = m_image->frames();
+    const GifFrames frames = m_frames.frames();
     const QSize box(thumbnailWidth(), m_height);
     const std::shared_ptr<std::atomic<int>> count = m_builtCount;
     // In frame order, so that the compositor mostly draws each frame over the one before.

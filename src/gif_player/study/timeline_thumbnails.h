@@ -4,13 +4,13 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 #include "gif_compositor.h"
-#include "gif_image.h"
 #include "gif_memory_budget.h"
+#include "gif_player.h"
+#include "player_frames.h"
 
 #include <atomic>
 #include <memory>
@@ -20,9 +20,10 @@ class QThreadPool;
 
 // The study view's timeline: small pictures of a GIF's frames, built only for the frames
 // the strip shows (and a few beyond each side), each batch on a worker thread with a
-// compositor of its own, so the view never waits for them. Frames come from the GIF image's
-// decoded frames; nothing is decoded again. Stopping (cancel(), or the strip going away
-// with its view) ends the batches still waiting or running: no thumbnail is built after it.
+// compositor of its own, so the view never waits for them. Frames come from the GIF's
+// player, decoded once for every view of it; nothing is decoded again. Stopping (cancel(), or the
+// strip going away with its view) ends the batches still waiting or running: no thumbnail is built
+// after it.
 //
 // A thumbnail is at most kMaxHeight pixels high and TimelineLayout's widest cell wide, the
 // frame fitted inside, so that no GIF's shape makes it large; the thumbnails kept are
@@ -33,8 +34,8 @@ class TimelineThumbnails : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    /// The GIF image whose frames are shown.
-    Q_PROPERTY(GifImage *image READ image WRITE setImage NOTIFY imageChanged)
+    /// The GIF's player, whose frames are shown.
+    Q_PROPERTY(GifPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
     /// Height of a thumbnail in pixels, at most kMaxHeight; its width follows the GIF's
     /// aspect ratio within TimelineLayout's limits.
     Q_PROPERTY(int thumbnailHeight READ thumbnailHeight WRITE setThumbnailHeight NOTIFY
@@ -72,8 +73,8 @@ public:
     // Where the batches run: Qt's global pool unless another is set (for tests).
     void setPool(QThreadPool *pool) { m_pool = pool; }
 
-    GifImage *image() const { return m_image; }
-    void setImage(GifImage *image);
+    GifPlayer *player() const { return m_frames.player(); }
+    void setPlayer(GifPlayer *player);
     int thumbnailHeight() const { return m_height; }
     void setThumbnailHeight(int height);
     int thumbnailWidth() const;
@@ -97,7 +98,7 @@ public:
     std::shared_ptr<const std::atomic<int>> builtByWorkers() const { return m_builtCount; }
 
 Q_SIGNALS:
-    void imageChanged();
+    void playerChanged();
     void framesChanged();
     void thumbnailSizeChanged();
     void thumbnailReady(int index);
@@ -120,7 +121,7 @@ private:
         GifCompositor compositor;
     };
 
-    QPointer<GifImage> m_image;
+    PlayerFrames m_frames;
     std::shared_ptr<SharedCompositor> m_compositor;
     int m_height = 48;
     QThreadPool *m_pool = nullptr;
