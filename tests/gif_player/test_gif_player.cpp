@@ -32,32 +32,37 @@ private Q_SLOTS:
         QTest::addColumn<double>("rangeStart");
         QTest::addColumn<double>("rangeEnd");
         QTest::addColumn<GifCardState::RunState>("run");
+        QTest::addColumn<double>("speed");
         using A = GifKeys::Action;
         using R = GifCardState::RunState;
         QTest::newRow("play/pause while looping pauses")
-            << A::PlayPause << true << true << 5.0 << 3.0 << 7.0 << R::Paused;
+            << A::PlayPause << true << true << 5.0 << 3.0 << 7.0 << R::Paused << 1.0;
         QTest::newRow("play/pause while paused plays once")
-            << A::PlayPause << false << true << 5.0 << 3.0 << 7.0 << R::PlayingOnce;
+            << A::PlayPause << false << true << 5.0 << 3.0 << 7.0 << R::PlayingOnce << 1.0;
         QTest::newRow("previous steps back and stops")
-            << A::Previous << true << true << 4.0 << 3.0 << 7.0 << R::Paused;
+            << A::Previous << true << true << 4.0 << 3.0 << 7.0 << R::Paused << 1.0;
         QTest::newRow("next steps on and stops")
-            << A::Next << true << true << 6.0 << 3.0 << 7.0 << R::Paused;
+            << A::Next << true << true << 6.0 << 3.0 << 7.0 << R::Paused << 1.0;
         QTest::newRow("range first")
-            << A::RangeFirst << true << true << 3.0 << 3.0 << 7.0 << R::Paused;
+            << A::RangeFirst << true << true << 3.0 << 3.0 << 7.0 << R::Paused << 1.0;
         QTest::newRow("range last")
-            << A::RangeLast << true << true << 7.0 << 3.0 << 7.0 << R::Paused;
+            << A::RangeLast << true << true << 7.0 << 3.0 << 7.0 << R::Paused << 1.0;
         QTest::newRow("loop while paused loops")
-            << A::Loop << false << true << 5.0 << 3.0 << 7.0 << R::Looping;
+            << A::Loop << false << true << 5.0 << 3.0 << 7.0 << R::Looping << 1.0;
         QTest::newRow("range starts here")
-            << A::RangeStartHere << false << true << 5.0 << 5.0 << 7.0 << R::Paused;
+            << A::RangeStartHere << false << true << 5.0 << 5.0 << 7.0 << R::Paused << 1.0;
         QTest::newRow("range ends here")
-            << A::RangeEndHere << false << true << 5.0 << 3.0 << 5.0 << R::Paused;
+            << A::RangeEndHere << false << true << 5.0 << 3.0 << 5.0 << R::Paused << 1.0;
+        QTest::newRow("slower") << A::Slower << true << true << 5.0 << 3.0 << 7.0 << R::Looping
+                                << 0.75;
+        QTest::newRow("faster") << A::Faster << false << true << 5.0 << 3.0 << 7.0 << R::Paused
+                                << 1.5;
         // The view's own actions, and no action, leave the GIF as it is.
         for (const A action :
              {A::None, A::OpenStudy, A::ZoomIn, A::ZoomOut, A::ZoomFit, A::ZoomOneToOne,
               A::OnionSkin, A::StartFrameEntry, A::Copy, A::Save}) {
             QTest::addRow("%s is the view's", QMetaEnum::fromType<A>().valueToKey(action))
-                << action << true << false << 5.0 << 3.0 << 7.0 << R::Looping;
+                << action << true << false << 5.0 << 3.0 << 7.0 << R::Looping << 1.0;
         }
     }
     void everyActionHasItsOwnEffect()
@@ -82,6 +87,8 @@ private Q_SLOTS:
         QTEST(card->frameRangeStart(), "rangeStart");
         QTEST(card->frameRangeEnd(), "rangeEnd");
         QTEST(card->runState(), "run");
+        QTEST(card->speed(), "speed");
+        QCOMPARE(card->controller()->speedfactor, 1 / card->speed());
     }
 };
 

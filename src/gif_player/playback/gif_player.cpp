@@ -2,6 +2,8 @@
 
 #include "gif_keys.h"
 
+#include <algorithm>
+
 GifPlayer::GifPlayer(const QString &assetPath, FrameScheduler *scheduler, QObject *parent)
     : QObject(parent), m_assetPath(assetPath), m_cardState(new GifCardState(scheduler, this))
 {
@@ -38,6 +40,29 @@ void GifPlayer::detach()
     m_cardState->detach();
 }
 
+const QList<double> &GifPlayer::speeds()
+{
+    static const QList<double> all{0.25, 0.5, 0.75, 1, 1.5, 2, 4};
+    return all;
+}
+
+double GifPlayer::nextSpeed(double speed, bool faster)
+{
+    const QList<double> &all = speeds();
+    if (faster) {
+        for (double s : all) {
+            if (s > speed + 1e-9)
+                return s;
+        }
+        return std::max(speed, all.last());
+    }
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (*it < speed - 1e-9)
+            return *it;
+    }
+    return std::min(speed, all.first());
+}
+
 bool GifPlayer::perform(int action)
 {
     switch (GifKeys::Action(action)) {
@@ -64,6 +89,10 @@ bool GifPlayer::perform(int action)
         return true;
     case GifKeys::RangeEndHere:
         m_cardState->setRangeEndHere();
+        return true;
+    case GifKeys::Slower:
+    case GifKeys::Faster:
+        m_cardState->setSpeedChoice(nextSpeed(m_cardState->speed(), action == GifKeys::Faster));
         return true;
     default:
         return false;

@@ -51,8 +51,14 @@ public:
     void framesAvailable(const QList<std::chrono::microseconds> &durations);
     bool framesKnown() const { return m_framesKnown; }
 
+    // The speeds the slower and faster keys step through, slowest first.
+    static const QList<double> &speeds();
+    // The next speed below (`faster` false) or above `speed` among speeds(), held at the ends.
+    static double nextSpeed(double speed, bool faster);
+
     // Does what a key's action (a GifKeys::Action) asks of the GIF: play or pause, step,
-    // go to an end of the range, loop, or move an end of the range to the frame on screen.
+    // go to an end of the range, loop, move an end of the range to the frame on screen, or
+    // play slower or faster.
     // False for an action that is not the GIF's own (opening the study view, zoom, copy and
     // the like), which is left to the view.
     Q_INVOKABLE bool perform(int action);

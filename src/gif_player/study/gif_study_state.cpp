@@ -4,6 +4,7 @@
 
 #include "frame_export.h"
 
+#include <algorithm>
 #include <cmath>
 
 GifStudyState::GifStudyState(QObject *parent) : StudyViewState(parent)
@@ -18,29 +19,6 @@ GifStudyState::GifStudyState(QObject *parent) : StudyViewState(parent)
             followCard(nullptr);
         Q_EMIT frameChanged();
     });
-}
-
-const QList<double> &GifStudyState::speeds()
-{
-    static const QList<double> all{0.25, 0.5, 0.75, 1, 1.5, 2, 4};
-    return all;
-}
-
-double GifStudyState::nextSpeed(double speed, bool faster)
-{
-    const QList<double> &all = speeds();
-    if (faster) {
-        for (double s : all) {
-            if (s > speed + 1e-9)
-                return s;
-        }
-        return std::max(speed, all.last());
-    }
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (*it < speed - 1e-9)
-            return *it;
-    }
-    return std::min(speed, all.first());
 }
 
 QString GifStudyState::durationText(qint64 milliseconds)
@@ -133,14 +111,15 @@ void GifStudyState::jumpTo(int frame)
 
 bool GifStudyState::performFrameAction(GifKeys::Action action)
 {
-    if (!m_card)
+    GifPlayer *gif = player();
+    if (!gif || !m_card)
         return false;
     switch (action) {
     case GifKeys::PlayPause:
         // Space goes on with draw-along where it waits at the end of a step.
-        if (!m_steps.continueDrawAlong())
-            m_card->togglePlayPause();
-        return true;
+        if (m_steps.continueDrawAlong())
+            return true;
+        break;
     case GifKeys::PreviousStep:
         m_steps.previousStep();
         return m_steps.stepCount() > 0;
@@ -157,40 +136,20 @@ bool GifStudyState::performFrameAction(GifKeys::Action action)
         m_steps.toggleDrawAlong();
         return m_steps.stepCount() > 0;
     case GifKeys::Previous:
-        if (outsideRange())
-            m_card->showFrame(std::max(1, frameNumber() - 1));
-        else
-            m_card->previousFrame();
-        return true;
     case GifKeys::Next:
-        if (outsideRange())
-            m_card->showFrame(std::min(frameCount(), frameNumber() + 1));
-        else
-            m_card->nextFrame();
-        return true;
-    case GifKeys::RangeFirst:
-        m_card->goToRangeStart();
-        return true;
-    case GifKeys::RangeLast:
-        m_card->goToRangeEnd();
-        return true;
-    case GifKeys::Loop:
-        m_card->loop();
-        return true;
-    case GifKeys::RangeStartHere:
-        m_card->setRangeStartHere();
-        return true;
-    case GifKeys::RangeEndHere:
-        m_card->setRangeEndHere();
-        return true;
-    case GifKeys::Slower:
-    case GifKeys::Faster:
-        m_card->setSpeedChoice(nextSpeed(m_card->speed(), action == GifKeys::Faster));
-        return true;
+        // A frame shown outside the range (typed, or picked on the timeline) is left frame
+        // by frame, where the card would wrap to the range's other end.
+        if (outsideRange()) {
+            const int by = action == GifKeys::Next ? 1 : -1;
+            m_card->showFrame(std::clamp(frameNumber() + by, 1, frameCount()));
+            return true;
+        }
+        break;
     default:
         break;
     }
-    return false;
+    // Every other frame key does here what it does on the card.
+    return gif->perform(action);
 }
 
 QImage GifStudyState::pictureNow()

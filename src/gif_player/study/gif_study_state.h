@@ -36,10 +36,6 @@ class GifStudyState : public StudyViewState
 public:
     // A frame this long (at normal speed) is a hold the animation dwells on.
     static constexpr int kLongFrameMs = 500;
-    // The speeds [ and ] step through, slowest first.
-    static const QList<double> &speeds();
-    // The next speed below (`faster` false) or above `speed` among speeds(), held at the ends.
-    static double nextSpeed(double speed, bool faster);
     // "120 ms", "1.5 s".
     static QString durationText(qint64 milliseconds);
 
