@@ -23,3 +23,17 @@ configure_build() {
 # (run-tests.sh runs the suite in it, run-fuzzers.sh the fuzz targets).
 sanitized_build_dir="$repo_root/build/tests"
 sanitized_build_args=(-DCMAKE_CXX_COMPILER=clang++ -DTESSERINE_SANITIZE=ON -DTESSERINE_BUILD_FUZZERS=ON)
+
+# The GIF conformance suite: TESSERINE_GIF_CONFORMANCE_DIR when set (configuring fails when
+# it holds no suite), else ../shared/fixtures/gif-conformance beside the checkout when that
+# exists. Without either its test reports itself skipped, and this says so.
+gif_conformance_dir() {
+  if [ -n "${TESSERINE_GIF_CONFORMANCE_DIR:-}" ]; then
+    echo "$TESSERINE_GIF_CONFORMANCE_DIR"
+  elif [ -d "$repo_root/../shared/fixtures/gif-conformance" ]; then
+    (cd "$repo_root/../shared/fixtures/gif-conformance" && pwd)
+  else
+    echo "No GIF conformance suite (TESSERINE_GIF_CONFORMANCE_DIR is not set and" \
+      "$repo_root/../shared/fixtures/gif-conformance does not exist): its test will skip." >&2
+  fi
+}

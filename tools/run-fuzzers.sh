@@ -16,10 +16,8 @@ jobs="${FUZZ_JOBS:-2}"
 build_dir="$sanitized_build_dir"
 
 if ! grep -q '^TESSERINE_BUILD_FUZZERS:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null; then
-  conformance_dir="${TESSERINE_GIF_CONFORMANCE_DIR:-$repo_root/../shared/fixtures/gif-conformance}"
-  [ -d "$conformance_dir" ] || conformance_dir=""
   configure_build "$build_dir" Debug -DTESSERINE_BUILD_TESTS=ON "${sanitized_build_args[@]}" \
-    -DTESSERINE_GIF_CONFORMANCE_DIR="$conformance_dir"
+    -DTESSERINE_GIF_CONFORMANCE_DIR="$(gif_conformance_dir)"
 fi
 cmake --build "$build_dir" -j"$build_jobs" --target "${targets[@]}"
 source "$build_dir/sanitizer-environment.sh"

@@ -5,12 +5,11 @@
 # clang under AddressSanitizer + UndefinedBehaviorSanitizer and also builds the fuzz targets
 # (tools/run-fuzzers.sh runs them); the release build is the plain one the app ships as.
 # The GIF conformance suite is taken from TESSERINE_GIF_CONFORMANCE_DIR, or from
-# ../shared/fixtures/gif-conformance beside the checkout when that exists. Further
-# arguments go to CMake.
+# ../shared/fixtures/gif-conformance beside the checkout when that exists (see common.sh);
+# -DTESSERINE_REQUIRE_GIF_CONFORMANCE=ON makes it required. Further arguments go to CMake.
 install_purposes=(--test)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-conformance_dir="${TESSERINE_GIF_CONFORMANCE_DIR:-$repo_root/../shared/fixtures/gif-conformance}"
-[ -d "$conformance_dir" ] || conformance_dir=""
+conformance_dir="$(gif_conformance_dir)"
 
 for build_type in Debug Release; do
   build_dir="$sanitized_build_dir"

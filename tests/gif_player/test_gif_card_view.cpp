@@ -204,8 +204,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, asset);
         QFETCH(int, frames);
-        if (!QFile::exists(QStringLiteral(TESSERINE_TEST_DATA_DIR "/") + asset))
-            QSKIP("GIF fixture missing");
+        QVERIFY2(QFile::exists(QStringLiteral(TESSERINE_TEST_DATA_DIR "/") + asset),
+                 qPrintable(asset + QStringLiteral(" is missing from the test data")));
 
         auto card = makeCard(asset);
         QVERIFY(card);

@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTest>
@@ -25,34 +24,6 @@ QByteArray fixture(const QString &name)
     return readFile(QStringLiteral(TESSERINE_TEST_DATA_DIR "/") + name);
 }
 
-// Where the expected frame is fully transparent only transparency counts; elsewhere the
-// colour must match exactly. Returns a description of the first mismatch.
-QString firstMismatch(const QImage &decoded, const QImage &expected)
-{
-    if (decoded.size() != expected.size())
-        return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(decoded.width())
-            .arg(decoded.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    const QImage a = decoded.convertToFormat(QImage::Format_ARGB32);
-    const QImage b = expected.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb got = a.pixel(x, y);
-            const QRgb want = b.pixel(x, y);
-            const bool same = qAlpha(want) == 0 ? qAlpha(got) == 0 : got == want;
-            if (!same)
-                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(got, 8, 16, QLatin1Char('0'))
-                    .arg(want, 8, 16, QLatin1Char('0'));
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 class TestGifDecoder : public QObject
@@ -60,8 +31,6 @@ class TestGifDecoder : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void conformanceSuite_data();
-    void conformanceSuite();
     void randomAccessEqualsSequentialComposite_data();
     void randomAccessEqualsSequentialComposite();
     void partiallyDecodedGifShowsOnlyDecodedFrames();
@@ -74,58 +43,9 @@ private Q_SLOTS:
     void recordingKeepsWhatEachFrameChanges();
 };
 
-void TestGifDecoder::conformanceSuite_data()
-{
-    QTest::addColumn<QString>("name");
-    const QString dir = QStringLiteral(TESSERINE_GIF_CONFORMANCE_DIR);
-    if (dir.isEmpty() || !QDir(dir + QStringLiteral("/gifs")).exists())
-        return;
-    const QStringList gifs = QDir(dir + QStringLiteral("/gifs"))
-                                 .entryList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name);
-    for (const QString &gif : gifs)
-        QTest::newRow(qPrintable(gif)) << gif.chopped(4);
-}
-
-void TestGifDecoder::conformanceSuite()
-{
-    const QString dir = QStringLiteral(TESSERINE_GIF_CONFORMANCE_DIR);
-    if (dir.isEmpty() || !QDir(dir + QStringLiteral("/gifs")).exists())
-        QSKIP("TESSERINE_GIF_CONFORMANCE_DIR is not set to the conformance suite");
-    QFETCH(QString, name);
-
-    const QString gifs = dir + QStringLiteral("/gifs/");
-    QList<QImage> expected;
-    if (QFile::exists(gifs + QStringLiteral("frames/") + name + QStringLiteral(".png")))
-        expected.append(QImage(gifs + QStringLiteral("frames/") + name + QStringLiteral(".png")));
-    for (int k = 0;; ++k) {
-        const QString file = gifs + QStringLiteral("frames/%1-%2.png").arg(name).arg(k);
-        if (!QFile::exists(file))
-            break;
-        expected.append(QImage(file));
-    }
-    QVERIFY(!expected.isEmpty());
-
-    const LoadResult<GifFrames> result = decodeGif(readFile(gifs + name + QStringLiteral(".gif")));
-    QVERIFY2(result.ok(), qPrintable(result.errorText()));
-    const QList<QImage> pictures = compositeAllFrames(result.value());
-    QCOMPARE(pictures.size(), expected.size());
-    for (int k = 0; k < expected.size(); ++k) {
-        const QString mismatch = firstMismatch(pictures[k], expected[k]);
-        QVERIFY2(mismatch.isEmpty(),
-                 qPrintable(QStringLiteral("frame %1: %2").arg(k).arg(mismatch)));
-    }
-}
-
 void TestGifDecoder::randomAccessEqualsSequentialComposite_data()
 {
     QTest::addColumn<QString>("file");
-    const QString dir = QStringLiteral(TESSERINE_GIF_CONFORMANCE_DIR);
-    if (!dir.isEmpty() && QDir(dir + QStringLiteral("/gifs")).exists()) {
-        const QDir gifs(dir + QStringLiteral("/gifs"));
-        for (const QString &gif :
-             gifs.entryList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name))
-            QTest::newRow(qPrintable(gif)) << gifs.filePath(gif);
-    }
     QTest::newRow("a recording kept as what each frame changes")
         << QStringLiteral(TESSERINE_TEST_DATA_DIR "/recording.gif");
     QTest::newRow("frames that stand alone after partial ones")
