@@ -5,6 +5,7 @@
 #include "markdown_natural_width.h"
 #include "markdown_with_scrollbar_state.h"
 #include "message_capture.h"
+#include "pool_drain.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -355,7 +356,7 @@ void TestMarkdownBuild::newerBuildTakesThePlaceOfOneStillRunning()
     state.setMarkdownText(QStringLiteral("Older ![old](old.png) text.\n\n").repeated(5000));
     state.setMarkdownText(QStringLiteral("Newer ![new](new.png)"));
     QVERIFY(built.wait());
-    QVERIFY(!built.wait(500)); // the older build is never applied
+    drainBackgroundWork(); // the older build ends too, and is never applied
     QCOMPARE(built.count(), 1);
     QCOMPARE(state.pieces()->rowCount(), 2);
     QCOMPARE(state.pieces()->pieces().at(1).path, QStringLiteral("new.png"));

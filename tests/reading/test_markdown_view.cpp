@@ -2,6 +2,7 @@
 #include "markdown_renderer.h"
 #include "markdown_style_sheet.h"
 #include "markdown_with_scrollbar_state.h"
+#include "pool_drain.h"
 
 #include <QAbstractItemModelTester>
 #include <QGlyphRun>
@@ -288,7 +289,8 @@ void TestMarkdownView::reparsesOnlyWhenTextOrTypographyChange()
     sameFamily.setPointSize(sameFamily.pointSize() + 3); // sizes are fixed by the typography
     state.setThemeFont(sameFamily);
     state.setMarkdownText(state.markdownText());
-    QVERIFY(!built.wait(100)); // no build was started
+    drainBackgroundWork();
+    QCOMPARE(built.count(), 1); // no build was started
     QCOMPARE(resets.count(), 1);
 
     state.setMarkdownText(QStringLiteral("other"));

@@ -170,9 +170,13 @@ private Q_SLOTS:
         else if (gesture == QLatin1String("dragFromEdge"))
             drag(window, QPoint(2, 400), QPoint(400, 400));
 
-        // A drawer that stays open is still open after its closing animation would have
-        // ended; one that closes may take longer on a slow (sanitized) build.
-        QTest::qWait(400);
+        // Each gesture starts the drawer's transition, if any, as it ends; a drawer that
+        // stays open is still open once no transition runs.
+        const auto transitionRunning = [drawer](const char *name) {
+            const auto *transition = drawer->property(name).value<QObject *>();
+            return transition && transition->property("running").toBool();
+        };
+        QTRY_VERIFY(!transitionRunning("enter") && !transitionRunning("exit"));
         QTRY_COMPARE(drawer->property("visible").toBool(), openAfter);
         QTRY_COMPARE(drawer->property("position").toReal(), openAfter ? 1.0 : 0.0);
     }
