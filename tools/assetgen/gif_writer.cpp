@@ -246,7 +246,8 @@ bool writeGif(const QString &path, const std::vector<RenderedFrame> &frames,
     int gifError = 0;
     GifFileType *gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &gifError);
     if (!gif) {
-        *error = QStringLiteral("cannot create %1: %2").arg(path, GifErrorString(gifError));
+        *error = QStringLiteral("cannot create %1: %2")
+                     .arg(path, QString::fromLatin1(GifErrorString(gifError)));
         return false;
     }
     auto failed = [&](const char *what) {
@@ -320,7 +321,8 @@ bool writeGif(const QString &path, const std::vector<RenderedFrame> &frames,
         }
     }
     if (EGifCloseFile(gif, &gifError) != GIF_OK) {
-        *error = QStringLiteral("closing %1: %2").arg(path, GifErrorString(gifError));
+        *error = QStringLiteral("closing %1: %2")
+                     .arg(path, QString::fromLatin1(GifErrorString(gifError)));
         return false;
     }
     // giflib creates the file readable by its owner only.
