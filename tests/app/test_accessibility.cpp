@@ -130,7 +130,7 @@ private Q_SLOTS:
 
     void init()
     {
-        failOnQmlErrors();
+        failOnWarnings();
         // Each test loads the catalogue into a catalogue of its own.
         TutorialCatalogue::setInstance(nullptr);
         m_catalogue.reset(new TutorialCatalogue);

@@ -1,4 +1,5 @@
 #include "heap_trim.h"
+#include "qml_errors.h"
 
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -11,6 +12,7 @@ class TestHeapTrim : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { failOnWarnings(); }
     void trimsOnceAfterTheNextFrame();
     void followsTheWindowsFrames();
 };

@@ -66,7 +66,7 @@ private:
     CatalogueFixture m_fixture;
 
 private Q_SLOTS:
-    void init() { failOnQmlErrors(); }
+    void init() { failOnWarnings(); }
     void showsLoadingThenCards()
     {
         useBundle(R"([{"content":"assets/t/a","title":"Alpha","desc":""},

@@ -67,7 +67,7 @@ private Q_SLOTS:
 
     void init()
     {
-        failOnQmlErrors();
+        failOnWarnings();
         m_fixture.reset(R"([{"content":"assets/t/a","title":"A"},
                             {"content":"assets/t/b","title":"B"}])");
         for (const char *name : {"a", "b"}) {

@@ -11,7 +11,7 @@ class TestScrollFrame : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { failOnQmlErrors(); }
+    void init() { failOnWarnings(); }
     void boundsTheTargetInTheWheelsDirection_data()
     {
         QTest::addColumn<double>("offset");

@@ -1,3 +1,4 @@
+#include <QImage>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
@@ -32,6 +33,14 @@ class TestStartTutorial : public QObject
     QQuickWindow *showMainWindow(const QByteArray &catalogue)
     {
         m_fixture.reset(catalogue);
+        // The home page shows each tutorial's cover.
+        for (const char *tutorial : {"a", "b", "c"}) {
+            const QString folder = QStringLiteral("assets/t/") + QLatin1String(tutorial);
+            QDir(m_fixture.dir->path()).mkpath(folder);
+            QImage cover(16, 9, QImage::Format_RGB32);
+            cover.fill(Qt::gray);
+            cover.save(m_fixture.dir->filePath(folder + QStringLiteral("/cover.jpg")));
+        }
         AssetBundle::setInstance(m_fixture.bundle.get());
         m_engine.reset(new QQmlApplicationEngine);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -46,7 +55,7 @@ private Q_SLOTS:
     {
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));
     }
-    void init() { failOnQmlErrors(); }
+    void init() { failOnWarnings(); }
     void cleanup()
     {
         m_engine.reset();

@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
@@ -79,7 +80,7 @@ private Q_SLOTS:
 
     void init()
     {
-        failOnQmlErrors();
+        failOnWarnings();
         m_fixture.reset(R"([{"content":"assets/t/a","title":"A"},
                             {"content":"assets/t/b","title":"B"}])");
         for (const char *name : {"a", "b"}) {
@@ -87,6 +88,11 @@ private Q_SLOTS:
             QFile document(m_fixture.dir->filePath(QStringLiteral("assets/t/%1/t.md").arg(name)));
             QVERIFY(document.open(QIODevice::WriteOnly));
             document.write("# Tutorial\n\nA line of text with [a link](https://example.com).\n");
+            // The home page shows each tutorial's cover.
+            QImage cover(16, 9, QImage::Format_RGB32);
+            cover.fill(Qt::gray);
+            QVERIFY(cover.save(
+                m_fixture.dir->filePath(QStringLiteral("assets/t/%1/cover.jpg").arg(name))));
         }
         QDir(m_fixture.dir->path()).mkpath(QStringLiteral("assets/images"));
         QVERIFY(QFile::copy(QStringLiteral(TESSERINE_SOURCE_DIR "/assets/images/app_icon.ico"),

@@ -117,7 +117,7 @@ class TestGifCardControls : public QObject
     }
 
 private Q_SLOTS:
-    void init() { failOnQmlErrors(); }
+    void init() { failOnWarnings(); }
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));

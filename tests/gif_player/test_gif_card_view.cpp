@@ -44,7 +44,7 @@ class TestGifCardView : public QObject
     }
 
 private Q_SLOTS:
-    void init() { failOnQmlErrors(); }
+    void init() { failOnWarnings(); }
     void panelTextFitsInsideItsOutline_data()
     {
         QTest::addColumn<QString>("text");
@@ -103,8 +103,17 @@ private Q_SLOTS:
         FrameScheduler::setInstance(nullptr);
     }
 
+    // A GIF that fails says so in the log, once.
+    static void expectLoadFailure(const QString &asset)
+    {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^GIF \"%1\" failed to load: ")
+                                                    .arg(QRegularExpression::escape(asset))));
+    }
+
     void missingAssetShowsTheError()
     {
+        expectLoadFailure(QStringLiteral("missing.gif"));
         auto card = makeCard(QStringLiteral("missing.gif"));
         QVERIFY(card);
         auto *errorText = card->findChild<QQuickItem *>(QStringLiteral("errorText"));
@@ -134,6 +143,8 @@ private Q_SLOTS:
         QFETCH(QString, asset);
         QFETCH(GifImage::Status, status);
         QFETCH(QSizeF, areaSize);
+        if (status == GifImage::Failed)
+            expectLoadFailure(asset);
         auto card = makeCard(asset);
         QVERIFY(card);
         auto *image = card->findChild<GifImage *>();
@@ -176,6 +187,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, asset);
         QFETCH(QString, firstLine);
+        expectLoadFailure(asset);
         auto card = makeCard(asset);
         QVERIFY(card);
         card->setWidth(452);

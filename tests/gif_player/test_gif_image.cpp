@@ -11,6 +11,7 @@
 #include "gif_image.h"
 #include "gif_memory_budget.h"
 #include "gif_player.h"
+#include "qml_errors.h"
 #include "standard_output.h"
 #include "virtual_scheduler.h"
 
@@ -92,6 +93,7 @@ void TestGifImage::initTestCase()
 
 void TestGifImage::init()
 {
+    failOnWarnings();
     assetReads.storeRelaxed(0);
 }
 

@@ -150,7 +150,7 @@ private Q_SLOTS:
         AssetBundle::setInstance(m_bundle.get());
     }
     void cleanupTestCase() { AssetBundle::setInstance(nullptr); }
-    void init() { failOnQmlErrors(); }
+    void init() { failOnWarnings(); }
     void opensAndScrollsToTheEnd_data();
     void opensAndScrollsToTheEnd();
     void homeAndEndReachTheEnds_data();

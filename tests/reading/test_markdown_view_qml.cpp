@@ -122,7 +122,7 @@ private Q_SLOTS:
         AssetBundle::setInstance(m_bundle.get());
     }
     void cleanupTestCase() { AssetBundle::setInstance(nullptr); }
-    void init() { failOnQmlErrors(); }
+    void init() { failOnWarnings(); }
     void buildsTheDocument();
     void placeholderShowsWhileTheTextIsBuilt();
     void piecesAreBuiltOnlyNearTheView();

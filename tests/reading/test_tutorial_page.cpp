@@ -112,7 +112,7 @@ private:
     TutorialCatalogue m_catalogue;
 
 private Q_SLOTS:
-    void init() { failOnQmlErrors(); }
+    void init() { failOnWarnings(); }
     void initTestCase()
     {
         m_bundle.reset(new AssetBundle(QStringLiteral(TESSERINE_SOURCE_DIR)));

@@ -3,10 +3,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
-// For the init() of every test that builds QML views: a binding loop, or a JavaScript
-// TypeError or ReferenceError in a binding or handler, fails the test that caused it.
-inline void failOnQmlErrors()
+// For the init() of every test that builds QML views: any warning fails the test that
+// caused it (a binding loop, a TypeError, a QML type that failed to load, a missing
+// property), unless the test says it expects that one with QTest::ignoreMessage, which
+// takes precedence.
+inline void failOnWarnings()
 {
-    for (const char *pattern : {"Binding loop detected", "TypeError", "ReferenceError"})
-        QTest::failOnWarning(QRegularExpression(QString::fromLatin1(pattern)));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
