@@ -39,7 +39,10 @@ cmake --build "$build_dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 rm -f "$build_dir"/tesserine_*.deb
 (cd "$build_dir" && cpack -G DEB > cpack.log)
 debs=("$build_dir"/tesserine_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "expected one .deb in $build_dir" >&2; exit 1; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "expected one .deb in $build_dir" >&2
+  exit 1
+fi
 deb="${debs[0]}"
 
 # The fonts packed into the executable are other packages' files built into this one:

@@ -82,7 +82,7 @@ cp /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regula
 portable=(-DTESSERINE_NOTO_DIR="$work/fonts"
           -DTESSERINE_MATERIAL_ICONS_FONT="$work/fonts/MaterialIcons-Regular.ttf")
 for id in QTBASE QTDECLARATIVE CMARK_GFM GIFLIB NOTO_SANS NOTO_SANS_CJK MATERIAL_ICONS; do
-  portable+=(-DTESSERINE_COPYRIGHT_$id="$work/absent/copyright")
+  portable+=("-DTESSERINE_COPYRIGHT_$id=$work/absent/copyright")
 done
 cmake -S "$repo_root" -B "$work/portable" -G Ninja -DTESSERINE_BUILD_TESTS=OFF "${portable[@]}" \
   > "$work/portable.log" 2>&1 || { cat "$work/portable.log"; exit 1; }

@@ -1,10 +1,13 @@
-# Shared by run-app.sh and run-tests.sh: install what is missing, then configure a build.
-# Usage: configure_build BUILD_DIR BUILD_TYPE [cmake args...]
+# shellcheck shell=bash
+# Shared by the build scripts: install what is missing, then configure a build.
+# The variables it sets are read by the scripts that source it.
+# shellcheck disable=SC2034
 set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # The caller may name what else to install (tools/install-deps.sh's options) in
 # install_purposes before sourcing this file.
+# shellcheck disable=SC2154  # set, or not, by the caller
 "$repo_root/tools/install-deps.sh" ${install_purposes[@]+"${install_purposes[@]}"}
 
 # Builds and test runs use every core unless CMAKE_BUILD_PARALLEL_LEVEL or
@@ -12,17 +15,17 @@ repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 test_jobs="${CTEST_PARALLEL_LEVEL:-$build_jobs}"
 
+# configure_build PRESET [cmake args...]: configures CMakePresets.json's PRESET.
 configure_build() {
-  local build_dir="$1" build_type="$2"
-  shift 2
-  cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@"
+  local preset="$1"
+  shift
+  cmake -S "$repo_root" --preset "$preset" "$@"
 }
 
 # The development build is the sanitized one: clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, which also builds the fuzz targets from the same objects
 # (run-tests.sh runs the suite in it, run-fuzzers.sh the fuzz targets).
 sanitized_build_dir="$repo_root/build/tests"
-sanitized_build_args=(-DCMAKE_CXX_COMPILER=clang++ -DTESSERINE_SANITIZE=ON -DTESSERINE_BUILD_FUZZERS=ON)
 
 # The GIF conformance suite: TESSERINE_GIF_CONFORMANCE_DIR when set (configuring fails when
 # it holds no suite), else ../shared/fixtures/gif-conformance beside the checkout when that

@@ -32,7 +32,7 @@ if [ "${HOSTILE_IN_XVFB:-}" != 1 ]; then
      tar --null -T - -cf -) | tar -C "$copy.new" -xf -
   if [ -d "$copy/build" ]; then mv "$copy/build" "$copy.new/build"; fi
   rm -rf "$copy" && mv "$copy.new" "$copy"
-  mapfile -t tutorials < <(cd "$copy/assets/tutorials" && ls -d [0-9]*/ | tr -d /)
+  mapfile -t tutorials < <(cd "$copy/assets/tutorials" && printf '%s\n' [0-9]*/ | tr -d /)
   if [ "${#names[@]}" -ge "${#tutorials[@]}" ]; then
     echo "at most $(( ${#tutorials[@]} - 1 )) documents at once" >&2
     exit 2

@@ -2,9 +2,9 @@
 # Installs the Debian packages Tesserine needs, by purpose, and only those that are missing:
 #   (no option)       building and running the application
 #   --test            and the test suite: clang and its sanitizer runtime for the sanitized
-#                     development build
-#   --ci              and what CI runs beside the suite: the format check, Xvfb and xdotool
-#                     for the soak, the benchmarks' library, and the package checks
+#                     development build, the benchmarks' library for the release build
+#   --ci              and what CI runs beside the suite: the format check, shellcheck, Xvfb
+#                     and xdotool for the soak, and the package checks
 #   --package-checks  building and running, and the Debian package's checks
 # As root it installs directly; otherwise through sudo, and says so when sudo is missing.
 set -euo pipefail
@@ -22,10 +22,10 @@ run_packages=(
   fonts-noto-core fonts-noto-cjk fonts-material-design-icons-iconfont fonts-dejavu-core
 )
 test_packages=(
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libbenchmark-dev
 )
 ci_packages=(
-  clang-format git libbenchmark-dev
+  clang-format git shellcheck
   xvfb xauth xdotool imagemagick
   dbus at-spi2-core python3-pyatspi
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a release build and starts Tesserine.
+# Installs what is missing, builds the release build of the app alone (CMakePresets.json's
+# "package") and starts Tesserine.
+# shellcheck source=tools/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-build_dir="$repo_root/build/release"
-configure_build "$build_dir" Release -DTESSERINE_BUILD_TESTS=OFF
-cmake --build "$build_dir" --target tesserine -j"$build_jobs"
-exec "$build_dir/src/tesserine" "$@"
+configure_build package
+(cd "$repo_root" && cmake --build --preset package -j"$build_jobs")
+exec "$repo_root/build/release/src/tesserine" "$@"

@@ -7,6 +7,7 @@
 # build/tests/fuzz/crashes/TARGET/ (reproduce: build/tests/fuzz/TARGET FILE).
 # Usage: tools/run-fuzzers.sh [SECONDS] [TARGET...]; FUZZ_JOBS (default 2) targets at a time.
 install_purposes=(--test)
+# shellcheck source=tools/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 seconds="${1:-60}"
 shift || true
@@ -16,10 +17,10 @@ jobs="${FUZZ_JOBS:-2}"
 build_dir="$sanitized_build_dir"
 
 if ! grep -q '^TESSERINE_BUILD_FUZZERS:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null; then
-  configure_build "$build_dir" Debug -DTESSERINE_BUILD_TESTS=ON "${sanitized_build_args[@]}" \
-    -DTESSERINE_GIF_CONFORMANCE_DIR="$(gif_conformance_dir)"
+  configure_build development -DTESSERINE_GIF_CONFORMANCE_DIR="$(gif_conformance_dir)"
 fi
 cmake --build "$build_dir" -j"$build_jobs" --target "${targets[@]}"
+# shellcheck source=/dev/null  # written by the configure step
 source "$build_dir/sanitizer-environment.sh"
 
 # Per target: the longest input (a run must stay fast: layout and decoding grow with it)
