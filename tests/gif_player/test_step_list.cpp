@@ -106,7 +106,7 @@ class TestStepList : public QObject
     }
 
 private Q_SLOTS:
-    void init() { failOnQmlErrors(); }
+    void init() { failOnWarnings(); }
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("tesserine.debug=false"));

@@ -79,7 +79,7 @@ private Q_SLOTS:
         GifAssetSource::setInstance(nullptr);
         AssetBundle::setInstance(nullptr);
     }
-    void init() { failOnQmlErrors(); }
+    void init() { failOnWarnings(); }
 
     void aCardKeepsWhatWasSetWhenScrolledAwayAndBack();
 

@@ -89,7 +89,7 @@ private Q_SLOTS:
         GifAssetSource::setInstance(nullptr);
         AssetBundle::setInstance(nullptr);
     }
-    void init() { failOnQmlErrors(); }
+    void init() { failOnWarnings(); }
 
     void longRunsScrollByWheelToTheEndAndBack();
     void theLineReadStaysAtTheTopAcrossAReflow();
