@@ -375,7 +375,11 @@ Control {
 
                         // The rectangle of the lines from `start` to `end` in the text item;
                         // the width and height are there so that it is found anew on reflow.
+                        // While a zoom refills the piece its text is shorter for a moment, and
+                        // the area is found again once the text is back.
                         function areaOf(start: int, end: int, width: real, height: real): rect {
+                            if (end > edit.length)
+                                return Qt.rect(0, 0, 0, 0)
                             const first = edit.positionToRectangle(start)
                             const last = edit.positionToRectangle(end)
                             if (Math.abs(first.y - last.y) < 1)

@@ -517,7 +517,7 @@ void TestGifImage::playersOfOneGifDecodeItOnce()
     QFETCH(int, reads);
     QFETCH(bool, decoded);
     const QString asset = freshAsset(file);
-    if (!decoded)
+    for (int k = 0; !decoded && k < reads; ++k) // each player's failure is logged once
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("failed to load")));
     std::vector<std::unique_ptr<GifPlayer>> players;
     for (int k = 0; k < 3; ++k)
