@@ -99,9 +99,9 @@ click_for_study_view() {
 
 cycle=0
 await "the home page" titled "Tesserine"
-# The second card (after the About button and the first card); going back home gives the
-# focus back to the card that was opened.
-keys Tab Tab Right
+# The second card: the home page starts with the keys on the first card, and going back
+# home gives them back to the card that was opened.
+keys Right
 tutorial=2
 rss_samples=()
 first=0 warm=0 rss=0
