@@ -102,7 +102,7 @@ private Q_SLOTS:
         GifAssetSource::setInstance(nullptr);
         AssetBundle::setInstance(nullptr);
     }
-    void init() { failOnQmlErrors(); }
+    void init() { failOnWarnings(); }
 
     void stepsBringAFarMatchIntoView_data();
     void stepsBringAFarMatchIntoView();
