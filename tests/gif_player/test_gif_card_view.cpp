@@ -180,8 +180,9 @@ private Q_SLOTS:
         QTest::newRow("a few bytes claiming 4096 x 4096 x 8 frames")
             << "claims_huge_frames.gif"
             << "Error: This GIF file is damaged.";
-        QTest::newRow("a screen over the limit") << "too_large.gif"
-                                                 << "Error: This GIF is too large to show.";
+        QTest::newRow("a few bytes claiming a 12000 x 12000 screen")
+            << "too_large.gif"
+            << "Error: This GIF file is damaged.";
     }
     void brokenGifSaysWhatIsWrongInThePicturesPlace()
     {

@@ -181,18 +181,32 @@ void TestGifDecoder::badInputFailsWithoutFrames_data()
         << "This GIF file is damaged.\nFrame 1's pixel data cannot be read (Image is defective, "
            "decoding aborted).";
     QTest::newRow("no frames") << f("no_frames.gif") << normal << "This GIF file holds no picture.";
+    // (On a screen of one pixel, which its bytes could fill: the frames' claim is what fails.)
+    QByteArray hugeFrames = f("claims_huge_frames.gif");
+    hugeFrames.replace(6, 4, QByteArray("\x01\x00\x01\x00", 4));
     QTest::newRow("a few bytes claiming 4096 x 4096 x 8 frames, refused before allocating")
-        << f("claims_huge_frames.gif") << normal
+        << hugeFrames << normal
         << "This GIF file is damaged.\nFrame 1 claims 4096 x 4096 pixels, more than its 2 "
            "bytes of pixel data can hold.";
-    QTest::newRow("a screen over the limit refused before allocating")
+    QTest::newRow("a few bytes claiming a 12000 x 12000 screen")
         << f("too_large.gif") << normal
-        << "This GIF is too large to show.\n12000 x 12000 pixels x 2 frames need at least "
-           "550 MiB, more than the limit of 512 MiB.";
-    QTest::newRow("one byte over the limit reads as a MiB over it")
-        << f("just_over_limit.gif") << qint64(1)
-        << "This GIF is too large to show.\n512 x 512 pixels x 1 frames need 2 MiB, more "
-           "than the limit of 1 MiB.";
+        << "This GIF file is damaged.\nIts screen of 12000 x 12000 pixels is more than its 72 "
+           "bytes could ever fill.";
+    // Each place that shows it would have made a screen of 462 MiB of its own.
+    QTest::newRow("505 bytes claiming an 11000 x 11000 screen")
+        << claimedScreen(11000, 11000, 505) << normal
+        << "This GIF file is damaged.\nIts screen of 11000 x 11000 pixels is more than its 505 "
+           "bytes could ever fill.";
+    // One screen of 137 MiB is within the limit, the six a GIF may have composited at once
+    // are not.
+    QTest::newRow("a screen the file could fill, counted once for each place that shows it")
+        << claimedScreen(6000, 6000, 4000) << normal
+        << "This GIF is too large to show.\n6000 x 6000 pixels x 1 frames need 824 MiB, more "
+           "than the limit of 512 MiB.";
+    QTest::newRow("a part of a MiB over the limit reads as a MiB over it")
+        << f("just_over_limit.gif") << qint64(6)
+        << "This GIF is too large to show.\n512 x 512 pixels x 1 frames need 7 MiB, more "
+           "than the limit of 6 MiB.";
     // The records of the frames after the first take over 2 MiB, refused once their number
     // is known, before they are allocated: not once the frames read so far pass the limit.
     QTest::newRow("frames of one pixel whose records alone pass the limit")

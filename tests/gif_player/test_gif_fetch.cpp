@@ -120,8 +120,8 @@ void TestGifFetch::failureCachesNothing_data()
                                << "This GIF file is cut short.\n";
     QTest::newRow("not a GIF") << "not_a_gif.gif"
                                << "This file is not a GIF picture.";
-    QTest::newRow("too large") << "too_large.gif"
-                               << "This GIF is too large to show.\n";
+    QTest::newRow("a screen its bytes cannot fill") << "too_large.gif"
+                                                    << "This GIF file is damaged.\nIts screen of";
 }
 
 void TestGifFetch::failureCachesNothing()

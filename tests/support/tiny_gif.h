@@ -21,3 +21,31 @@ inline QByteArray tinyFrames(int frames, bool ownTables)
     bytes.append('\x3b');
     return bytes;
 }
+
+// A GIF whose screen claims `width` x `height` pixels and whose one frame is a single pixel,
+// padded with a comment to `totalBytes` (at least 40), so that its size alone tells whether
+// its frames could fill the screen.
+inline QByteArray claimedScreen(int width, int height, int totalBytes)
+{
+    QByteArray bytes("GIF89a", 6);
+    for (int v : {width, height}) {
+        bytes.append(char(v & 0xff));
+        bytes.append(char((v >> 8) & 0xff));
+    }
+    bytes.append("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9);
+    const QByteArray frame("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b", 16);
+    // A comment extension: its introducer, sub-blocks of at most 255 bytes, a closing zero.
+    qsizetype padding = totalBytes - bytes.size() - frame.size() - 3;
+    bytes.append("\x21\xfe", 2);
+    while (padding > 0) {
+        const int block = int(qMin<qsizetype>(padding - 1, 255));
+        if (block <= 0)
+            break;
+        bytes.append(char(block));
+        bytes.append(QByteArray(block, 'x'));
+        padding -= block + 1;
+    }
+    bytes.append('\x00');
+    bytes.append(frame);
+    return bytes;
+}

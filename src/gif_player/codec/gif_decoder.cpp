@@ -173,7 +173,19 @@ LoadResult<qsizetype> FrameDecoder::run()
         return Result::failure(m_reader.errorText());
     GifFileType *gif = m_reader.gif();
     m_screen = QRect(0, 0, gif->SWidth, gif->SHeight);
-    m_canvasBytes = qint64(m_screen.width()) * m_screen.height() * 4;
+    // A screen larger than all of the file's bytes could fill is a claim, not a picture: a
+    // few hundred bytes can name a screen of 11 000 x 11 000 pixels, and each place that
+    // shows the GIF would make one of those.
+    const qint64 screenPixels = qint64(m_screen.width()) * m_screen.height();
+    if (screenPixels > maxPixelsFromData(m_bytes.size())) {
+        return Result::failure(gifErrorText(
+            GifProblem::Damaged, QStringLiteral("Its screen of %1 x %2 pixels is more than its %3 "
+                                                "bytes could ever fill.")
+                                     .arg(m_screen.width())
+                                     .arg(m_screen.height())
+                                     .arg(m_bytes.size())));
+    }
+    m_canvasBytes = screenPixels * 4 * GifMemoryBudget::kScreensPerGif;
     m_store.keepHold(m_budget.open());
 
     GraphicsControlBlock control = defaultControl();

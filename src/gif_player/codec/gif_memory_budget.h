@@ -8,18 +8,23 @@
 #include "process_instance.h"
 
 // What decoded GIFs may take. Each GIF may hold at most perGifLimit() in its frames plus
-// one composited screen; all GIFs decoded in the run together at most totalLimit() in their
-// frames, which the cache keeps for the rest of the run. The process's own budget allows
-// 512 MiB a GIF and 1 GiB in all: the collection takes about 13 MiB, and a 1920 x 1080
-// screen recording of 600 frames stored as its changes far less than a GIF's limit.
-// Taking and giving back bytes is thread-safe (decoders run on worker threads); instance()
-// is UI-thread only, as for every process instance.
+// kScreensPerGif composited screens; all GIFs decoded in the run together at most totalLimit() in
+// their frames, which the cache keeps for the rest of the run. The process's own budget allows 512
+// MiB a GIF and 1 GiB in all: the collection takes about 13 MiB, and a 1920 x 1080 screen recording
+// of 600 frames stored as its changes far less than a GIF's limit. Taking and giving back bytes is
+// thread-safe (decoders run on worker threads); instance() is UI-thread only, as for every process
+// instance.
 class GifMemoryBudget : public ProcessInstance<GifMemoryBudget>
 {
 public:
     static constexpr qint64 kMebibyte = 1024 * 1024;
     static constexpr qint64 kDefaultPerGif = 512 * kMebibyte;
     static constexpr qint64 kDefaultTotal = 1024 * kMebibyte;
+    // Whole screens, 4 bytes a pixel, that one GIF may have composited at once: the
+    // decoder's, the card's, the frame lookup's, the study view's and one for each of the
+    // two timeline batches that may overlap. Each is made when it is first needed, so they
+    // are counted when the GIF is decoded: a screen the limit allows is one all of them fit.
+    static constexpr qint64 kScreensPerGif = 6;
 
     explicit GifMemoryBudget(qint64 perGif = kDefaultPerGif, qint64 total = kDefaultTotal);
 
