@@ -53,6 +53,24 @@ struct Rig {
     void advanceMs(int ms) { clock.advanceBy(Ms(ms)); }
 };
 
+// Counts the timer events delivered to the timers a scheduler owns.
+struct TimerEventCount : QObject {
+    explicit TimerEventCount(QObject *scheduler) : m_scheduler(scheduler)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer && receiver->parent() == m_scheduler)
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    QObject *m_scheduler;
+};
+
 } // namespace
 
 class TestGifController : public QObject
@@ -403,6 +421,32 @@ private Q_SLOTS:
         cancelled.cancel();
         QVERIFY(!cancelled.isPending());
         QTRY_COMPARE(ran, (QStringList{"first", "second", "late"}));
+    }
+
+    // Twelve GIFs on a page whose steps fall due within one grid step: one timer event runs
+    // them all, in order of due time, so the window changes once for all of them.
+    void preciseTimersDueTogetherRunInOneEvent()
+    {
+        PreciseTimerScheduler scheduler;
+        using Clock = FrameScheduler::Clock;
+        const Clock grid = PreciseTimerScheduler::grid;
+        const Clock base = (scheduler.now() / grid + 2) * grid;
+        QStringList ran;
+        for (int k = 12; k >= 1; --k)
+            scheduler.scheduleAt(base + k * (grid / 12), [&ran, k] { ran << QString::number(k); });
+        ScheduledTask cancelled = scheduler.scheduleAt(base + grid / 2, [&ran] { ran << "x"; });
+        // One step cancelled on its own grid point leaves nothing armed there.
+        ScheduledTask alone = scheduler.scheduleAt(base + 5 * grid, [&ran] { ran << "alone"; });
+        QCOMPARE(scheduler.armedPoints(), 2);
+        alone.cancel();
+        cancelled.cancel();
+        QCOMPARE(scheduler.armedPoints(), 1);
+
+        TimerEventCount timerEvents(&scheduler);
+        QTRY_COMPARE(ran.size(), 12);
+        QCOMPARE(ran, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
+        QCOMPARE(timerEvents.count, 1);
+        QCOMPARE(scheduler.armedPoints(), 0);
     }
 
     void brokenStandardOutputDoesNotEndTheRun_data()

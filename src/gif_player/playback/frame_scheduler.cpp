@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 void ScheduledTask::cancel()
 {
     if (!m_state || !m_state->pending)
@@ -53,29 +55,67 @@ FrameScheduler::Clock PreciseTimerScheduler::now() const
     return std::chrono::duration_cast<Clock>(std::chrono::nanoseconds(m_clock.nsecsElapsed()));
 }
 
+PreciseTimerScheduler::~PreciseTimerScheduler() = default;
+
 ScheduledTask PreciseTimerScheduler::scheduleAt(Clock due, Task task)
 {
-    auto *timer = new QTimer(this);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    const auto wait = std::max(Clock::zero(), due - now());
-    timer->setInterval(std::chrono::ceil<std::chrono::milliseconds>(wait));
-
-    // A cancelled timer is stopped and released at once, so nothing of it stays armed.
-    QPointer<QTimer> guard(timer);
-    ScheduledTask handle = ScheduledTask::makePending([guard] {
-        if (guard) {
-            guard->stop();
-            guard->deleteLater();
-        }
+    const qint64 point = (std::max(due, Clock::zero()).count() + grid.count() - 1) / grid.count();
+    Point &at = m_points[point];
+    if (!at.timer) {
+        at.timer = new QTimer(this);
+        at.timer->setSingleShot(true);
+        at.timer->setTimerType(Qt::PreciseTimer);
+        const auto wait = std::max(Clock::zero(), Clock(point * grid.count()) - now());
+        at.timer->setInterval(std::chrono::ceil<std::chrono::milliseconds>(wait));
+        connect(at.timer, &QTimer::timeout, this, [this, point] { runPoint(point); });
+        at.timer->start();
+    }
+    // A task cancelled before its point leaves it; the point's timer goes with its last task,
+    // so nothing stays armed for tasks that will not run.
+    auto self = QPointer<PreciseTimerScheduler>(this);
+    auto id = std::make_shared<const void *>(nullptr);
+    ScheduledTask handle = ScheduledTask::makePending([self, point, id] {
+        if (self)
+            self->forget(point, *id);
     });
-    connect(timer, &QTimer::timeout, this, [handle, timer, task = std::move(task)]() mutable {
-        timer->deleteLater();
-        if (handle.claim())
-            task();
-    });
-    timer->start();
+    *id = handle.id();
+    at.entries.push_back(Entry{due, m_posted++, handle, std::move(task)});
     return handle;
+}
+
+void PreciseTimerScheduler::forget(qint64 point, const void *task)
+{
+    const auto found = m_points.find(point);
+    if (found == m_points.end())
+        return;
+    std::vector<Entry> &entries = found->second.entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [task](const Entry &entry) { return entry.handle.id() == task; }),
+                  entries.end());
+    if (entries.empty()) {
+        found->second.timer->stop();
+        found->second.timer->deleteLater();
+        m_points.erase(found);
+    }
+}
+
+void PreciseTimerScheduler::runPoint(qint64 point)
+{
+    const auto found = m_points.find(point);
+    if (found == m_points.end())
+        return;
+    std::vector<Entry> entries = std::move(found->second.entries);
+    found->second.timer->deleteLater();
+    m_points.erase(found);
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    // A task may cancel one after it in this run (a listener stopping another GIF): claiming
+    // each just before it runs keeps that cancel.
+    for (Entry &entry : entries) {
+        if (entry.handle.claim())
+            entry.task();
+    }
 }
 
 void PreciseTimerScheduler::post(Task task)

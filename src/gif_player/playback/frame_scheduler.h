@@ -3,9 +3,13 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+class QTimer;
+
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "process_instance.h"
 
@@ -24,6 +28,8 @@ public:
     static ScheduledTask makePending(std::function<void()> onCancel = {});
     // Scheduler side: marks the task as run; false when it was cancelled meanwhile.
     bool claim();
+    // Scheduler side: the same for every copy of one task.
+    const void *id() const { return m_state.get(); }
 
 private:
     struct State {
@@ -58,19 +64,44 @@ public:
     static FrameScheduler *makeProcessInstance();
 };
 
-// Real time through Qt's precise timers. Qt timers count whole milliseconds, so a task
-// waits for the next millisecond boundary at or after its due time: it never runs early.
+// Real time through Qt's precise timers, on a grid of 10 ms, the unit of a GIF's frame
+// delays: a task waits for the first grid point at or after its due time, so it never runs
+// early and runs at most 10 ms late. Tasks that fall on one grid point run in one timer
+// event, in order of due time and then of posting: the steps of every GIF playing on a page
+// that fall due together change the window once, and it draws one frame for all of them.
 class PreciseTimerScheduler : public QObject, public FrameScheduler
 {
     Q_OBJECT
 
 public:
+    static constexpr Clock grid{10'000};
+
     explicit PreciseTimerScheduler(QObject *parent = nullptr);
+    ~PreciseTimerScheduler() override;
 
     Clock now() const override;
     ScheduledTask scheduleAt(Clock due, Task task) override;
     void post(Task task) override;
 
+    // Grid points with a timer armed: for tests.
+    qsizetype armedPoints() const { return qsizetype(m_points.size()); }
+
 private:
+    struct Entry {
+        Clock due;
+        quint64 order;
+        ScheduledTask handle;
+        Task task;
+    };
+    struct Point {
+        QTimer *timer = nullptr;
+        std::vector<Entry> entries;
+    };
+
+    void runPoint(qint64 point);
+    void forget(qint64 point, const void *task);
+
     QElapsedTimer m_clock;
+    std::map<qint64, Point> m_points; // by grid point, counted from the clock's origin
+    quint64 m_posted = 0;
 };
