@@ -1,6 +1,7 @@
 #include "heap_trim.h"
 
 #include <QQmlEngine>
+#include <QThreadPool>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -58,10 +59,12 @@ void HeapTrim::frameShown()
         return;
     m_pending = false;
     QObject::disconnect(m_frames);
-    // The script engine's garbage goes first, so that what it frees is given back too.
+    // The script engine's garbage goes first, so that what it frees is given back too; it
+    // belongs to this thread. Handing the free memory back walks the whole heap, a tenth of
+    // a second on a page of many GIFs, so it runs on a worker while the window goes on.
     if (QQmlEngine *engine = qmlEngine(this))
         engine->collectGarbage();
     if (m_trim)
-        m_trim();
+        QThreadPool::globalInstance()->start(m_trim);
     Q_EMIT pendingChanged();
 }
