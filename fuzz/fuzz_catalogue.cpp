@@ -32,8 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TutorialCatalogue catalogue;
     const LoadResult<qsizetype> first = catalogue.appendEntries(text);
     const qsizetype afterFirst = catalogue.entries().size();
+    const qsizetype faultsAfterFirst = catalogue.faults().size();
     if (first.ok()) {
-        require(first.value() == afterFirst);
+        // Every element is either listed or left out with what is wrong with it.
+        require(first.value() == afterFirst + faultsAfterFirst);
+        require(catalogue.faultNotice().isEmpty() == (faultsAfterFirst == 0));
     } else {
         require(first.errorText().startsWith(QLatin1String("Catalogue ")));
     }
@@ -44,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(second.ok() == first.ok());
     require(second.errorText() == first.errorText());
     require(catalogue.entries().size() == 2 * afterFirst);
+    require(catalogue.faults().size() == 2 * faultsAfterFirst);
     for (qsizetype i = 0; i < afterFirst; ++i)
         require(catalogue.entries().at(i) == catalogue.entries().at(afterFirst + i));
     return 0;

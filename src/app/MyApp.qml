@@ -57,9 +57,26 @@ Page {
         }
     }
 
+    // Entries of the catalogue that could not be read are named here; the others are listed.
+    Text {
+        id: catalogueNotice
+        objectName: "catalogueNotice"
+        visible: state.catalogueNotice !== ""
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        padding: visible ? 8 : 0
+        height: visible ? implicitHeight : 0
+        wrapMode: Text.Wrap
+        text: visible ? "Error: " + state.catalogueNotice : ""
+    }
+
     PendingView {
         id: catalogueView
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.top: catalogueNotice.bottom
         result: state.loadFuture
 
         // The cards, built once the catalogue is in.

@@ -46,14 +46,31 @@ public:
     // The same for the bundle at `root`. Thread-safe.
     static LoadResult<QString> readTextIn(const QString &root, const QString &assetPath);
 
+    // A tutorial's document as text. Bytes that are not UTF-8 do not cost the reader the rest:
+    // each shows as U+FFFD, and a note before the text says how many there are and where the
+    // first one is. Thread-safe.
+    static LoadResult<QString> readDocumentIn(const QString &root, const QString &assetPath);
+
     // The asset as UTF-8 text, read on a worker thread and handed over on this one. Cached per path
     // for the rest of the run: a second request for the same path gets the same result.
     Q_INVOKABLE PendingResult *loadText(const QString &assetPath);
+
+    // The same for a tutorial's document, read as readDocumentIn() does.
+    Q_INVOKABLE PendingResult *loadDocument(const QString &assetPath);
+
+    // Why the still picture at `assetPath` cannot be shown, for a view whose image failed:
+    // in Chinese, then the technical detail; empty when it can be read.
+    Q_INVOKABLE QString pictureProblem(const QString &assetPath) const;
 
     // A URL for Image sources: "qrc:/assets/..." or a file URL; empty outside the bundle.
     Q_INVOKABLE QUrl url(const QString &assetPath) const;
 
 private:
+    using Reader = LoadResult<QString> (*)(const QString &root, const QString &assetPath);
+    PendingResult *load(QHash<QString, QPointer<PendingResult>> &cache, const QString &assetPath,
+                        Reader reader);
+
     QString m_root;
     QHash<QString, QPointer<PendingResult>> m_textCache;
+    QHash<QString, QPointer<PendingResult>> m_documentCache;
 };

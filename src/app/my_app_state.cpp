@@ -6,4 +6,11 @@
 MyAppState::MyAppState(QObject *parent)
     : QObject(parent), m_loadFuture(TutorialCatalogue::instance()->load(AssetBundle::instance()))
 {
+    connect(TutorialCatalogue::instance(), &TutorialCatalogue::faultsChanged, this,
+            &MyAppState::catalogueNoticeChanged);
+}
+
+QString MyAppState::catalogueNotice() const
+{
+    return TutorialCatalogue::instance()->faultNotice();
 }

@@ -38,13 +38,13 @@ QString jsonTypeName(const QJsonValue &value)
     return QStringLiteral("missing");
 }
 
-LoadResult<qsizetype> entryFault(qsizetype position, const QString &what)
+QString entryFault(qsizetype position, const QString &what)
 {
-    return LoadResult<qsizetype>::failure(QStringLiteral("Catalogue %1, entry %2 (position %3): %4")
-                                              .arg(QLatin1String(assetPath))
-                                              .arg(position + 1)
-                                              .arg(position)
-                                              .arg(what));
+    return QStringLiteral("Catalogue %1, entry %2 (position %3): %4")
+        .arg(QLatin1String(assetPath))
+        .arg(position + 1)
+        .arg(position)
+        .arg(what);
 }
 
 // An entry without a usable title is still listed; it is shown under its folder's name.
@@ -55,8 +55,15 @@ QString fallbackTitle(QString content)
     return content.mid(content.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Appends the entries of the catalogue text to `entries`; see TutorialCatalogue.
-LoadResult<qsizetype> readEntries(const QString &text, QList<TutorialInfo> &entries)
+void addFault(QList<CatalogueFault> &faults, qsizetype position, const QString &what)
+{
+    faults.append(CatalogueFault{position + 1, entryFault(position, what)});
+}
+
+// Appends the entries of the catalogue text to `entries` and what is wrong with the others to
+// `faults`; see TutorialCatalogue.
+LoadResult<qsizetype> readEntries(const QString &text, QList<TutorialInfo> &entries,
+                                  QList<CatalogueFault> &faults)
 {
     using Result = LoadResult<qsizetype>;
     QJsonParseError parseError;
@@ -76,27 +83,35 @@ LoadResult<qsizetype> readEntries(const QString &text, QList<TutorialInfo> &entr
     const QJsonArray elements = document.array();
     for (qsizetype i = 0; i < elements.size(); ++i) {
         const QJsonValue element = elements.at(i);
-        if (!element.isObject())
-            return entryFault(
-                i, QStringLiteral("must be an object, but is %1.").arg(jsonTypeName(element)));
+        if (!element.isObject()) {
+            addFault(faults, i,
+                     QStringLiteral("must be an object, but is %1.").arg(jsonTypeName(element)));
+            continue;
+        }
         const QJsonObject object = element.toObject();
 
         const QJsonValue content = object.value(QLatin1String("content"));
         if (!content.isString()) {
-            return entryFault(i, QStringLiteral("member \"content\" must be a string, but is %1.")
-                                     .arg(jsonTypeName(content)));
+            addFault(faults, i,
+                     QStringLiteral("member \"content\" must be a string, but is %1.")
+                         .arg(jsonTypeName(content)));
+            continue;
         }
         const QString coverPath = content.toString() + QLatin1String("/cover.jpg");
 
         const QJsonValue title = object.value(QLatin1String("title"));
         if (!title.isString() && !title.isNull() && !title.isUndefined()) {
-            return entryFault(i, QStringLiteral("member \"title\" must be a string, but is %1.")
-                                     .arg(jsonTypeName(title)));
+            addFault(faults, i,
+                     QStringLiteral("member \"title\" must be a string, but is %1.")
+                         .arg(jsonTypeName(title)));
+            continue;
         }
         const QJsonValue desc = object.value(QLatin1String("desc"));
         if (!desc.isString() && !desc.isNull() && !desc.isUndefined()) {
-            return entryFault(i, QStringLiteral("member \"desc\" must be a string, but is %1.")
-                                     .arg(jsonTypeName(desc)));
+            addFault(faults, i,
+                     QStringLiteral("member \"desc\" must be a string, but is %1.")
+                         .arg(jsonTypeName(desc)));
+            continue;
         }
         const QString markdownPath = content.toString() + QLatin1String("/t.md");
 
@@ -132,10 +147,27 @@ TutorialCatalogue::TutorialCatalogue(QList<TutorialInfo> entries, QObject *paren
 LoadResult<qsizetype> TutorialCatalogue::appendEntries(const QString &text)
 {
     const qsizetype before = m_entries.size();
-    const LoadResult<qsizetype> read = catalogue::readEntries(text, m_entries);
+    const qsizetype faultsBefore = m_faults.size();
+    const LoadResult<qsizetype> read = catalogue::readEntries(text, m_entries, m_faults);
     if (m_entries.size() != before)
         Q_EMIT entriesChanged();
+    if (m_faults.size() != faultsBefore)
+        Q_EMIT faultsChanged();
     return read;
+}
+
+QString TutorialCatalogue::faultNotice() const
+{
+    if (m_faults.isEmpty())
+        return {};
+    QStringList numbers;
+    QStringList details;
+    for (const CatalogueFault &fault : m_faults) {
+        numbers << QString::number(fault.entry);
+        details << fault.detail;
+    }
+    return QStringLiteral("教程目录中第 %1 项写得不对，没有列出；其余教程照常列出。\n%2")
+        .arg(numbers.join(QStringLiteral("、")), details.join(QLatin1Char('\n')));
 }
 
 PendingResult *TutorialCatalogue::load(AssetBundle *bundle)
@@ -152,13 +184,16 @@ PendingResult *TutorialCatalogue::load(AssetBundle *bundle)
     m_load = result;
     PendingResult *text = bundle->loadText(QLatin1String(assetPath));
     auto onText = [this, result, text, clock] {
+        // What the reader sees first says in the application's language what is wrong; the
+        // technical detail follows for whoever looks closer.
+        const QString unreadable = QStringLiteral("教程目录无法读取，所以没有列出教程。\n");
         if (text->status() == PendingResult::Failed) {
-            result->fail(text->errorText());
+            result->fail(unreadable + text->errorText());
             return;
         }
         const LoadResult<qsizetype> appended = appendEntries(text->value().toString());
         if (!appended.ok()) {
-            result->fail(appended.errorText());
+            result->fail(unreadable + appended.errorText());
             return;
         }
         log_debug(QStringLiteral(" tlist loaded, length %1, time cost:%2")

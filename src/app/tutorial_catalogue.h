@@ -11,6 +11,13 @@
 class AssetBundle;
 class PendingResult;
 
+// A catalogue element left out: its number (counted from 1) and what is wrong with it, in
+// technical English.
+struct CatalogueFault {
+    qsizetype entry = 0;
+    QString detail;
+};
+
 // The ordered list of tutorials read from the catalogue asset: tutorial number N as shown
 // to the user is entries()[N - 1]. Only the catalogue's own loads change it, by appending,
 // and every change is announced by entriesChanged, so the lists shown from it follow it
@@ -25,9 +32,16 @@ public:
     const QList<TutorialInfo> &entries() const { return m_entries; }
 
     // Appends the entries of the catalogue text, in order, and returns the number of
-    // elements. Stops at the first fault and fails with its description (which element,
-    // which member, what is wrong); entries before the faulty element stay appended.
+    // elements. An element of the wrong shape is left out and its description (which element,
+    // which member, what is wrong) kept in faults(); the others are appended all the same.
+    // Fails only when the text is no JSON array at all.
     LoadResult<qsizetype> appendEntries(const QString &text);
+
+    // What is wrong with the elements left out, in order.
+    const QList<CatalogueFault> &faults() const { return m_faults; }
+    // The same told to the reader: which entries are missing, in Chinese, the technical lines
+    // after it; empty when none is.
+    QString faultNotice() const;
 
     // Starts reading the catalogue asset from `bundle`: returns at once a pending result
     // (without a value, owned by the catalogue) that succeeds when every entry has been
@@ -39,9 +53,12 @@ public:
 Q_SIGNALS:
     // The entries changed: once per appendEntries() that appended any.
     void entriesChanged();
+    // Once per appendEntries() that left out any element.
+    void faultsChanged();
 
 private:
     QList<TutorialInfo> m_entries;
+    QList<CatalogueFault> m_faults;
     PendingResult *m_load = nullptr;
 };
 

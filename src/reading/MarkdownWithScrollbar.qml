@@ -400,6 +400,7 @@ Control {
                         required property string alt
                         width: frame.width
                         implicitHeight: picture.height + 2
+                                        + (pictureError.visible ? pictureError.implicitHeight : 0)
                         function matchArea(occurrence: int): rect {
                             return Qt.rect(picture.x, picture.y, picture.width, picture.height)
                         }
@@ -433,6 +434,18 @@ Control {
                                 onTapped: picture.openStudy()
                             }
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
+                        }
+                        // A picture that cannot be shown says why, as a GIF's card does.
+                        Text {
+                            id: pictureError
+                            objectName: "pictureError"
+                            visible: picture.status === Image.Error
+                            x: frame.documentX
+                            y: picture.height + 1
+                            width: frame.documentWidth
+                            wrapMode: Text.Wrap
+                            text: visible ? "Error: " + Assets.pictureProblem(picturePiece.path)
+                                          : ""
                         }
                         Component {
                             id: stillStudyComponent

@@ -71,7 +71,7 @@ Page {
     }
 
     // The document's text, read once per run and shared by every page of this tutorial.
-    readonly property PendingResult markdownLoad: Assets.loadText(markdownPath)
+    readonly property PendingResult markdownLoad: Assets.loadDocument(markdownPath)
 
     PendingView {
         id: documentView

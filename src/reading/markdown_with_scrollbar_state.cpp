@@ -203,10 +203,12 @@ void MarkdownWithScrollbarState::apply(MarkdownBuild &build)
     m_renderedText = build.markdown;
     m_renderedSheet = build.sheet;
     m_applied = true;
+    // The widths first: the pieces' views are made at once, and a GIF card tells its width
+    // as it is made, which a later reset would forget.
+    setWidths(build.naturalWidth, keepViews ? m_gifCardWidth : 0);
     m_pieces.setPieces(build.pieces, takePlayers(build.pieces, sameText), !keepViews);
     if (!sameSource)
         m_find.setSources(findSources());
-    setWidths(build.naturalWidth, keepViews ? m_gifCardWidth : 0);
     if (restyle)
         refillShown();
     if (loading() != wasLoading)

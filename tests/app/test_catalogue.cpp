@@ -106,22 +106,67 @@ private Q_SLOTS:
         QTest::newRow("not JSON") << QByteArray("[{\"content\": ") << 0 << "is not valid JSON";
         QTest::newRow("object instead of array") << QByteArray(R"({"content":"a"})") << 0
                                                  << "must hold a JSON array, but holds an object";
+    }
+
+    void leavesOutWhatItCannotRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("notice");
+        const QString where = QStringLiteral("Catalogue assets/tutorials/tlist.json, ");
+        const QString rest = QStringLiteral("项写得不对，没有列出；其余教程照常列出。\n");
         QTest::newRow("element not an object")
-            << QByteArray(R"([{"content":"a","title":"A","desc":""}, 7])") << 1
-            << "entry 2 (position 1): must be an object, but is a number";
+            << QByteArray(R"([{"content":"a","title":"A","desc":""}, 7])") << QStringList{"A"}
+            << "教程目录中第 2 " + rest + where +
+                   "entry 2 (position 1): must be an object, but is a number.";
         QTest::newRow("content missing")
-            << QByteArray(R"([{"title":"A","desc":""}])") << 0
-            << "entry 1 (position 0): member \"content\" must be a string, but is missing";
+            << QByteArray(R"([{"title":"A","desc":""}])") << QStringList{}
+            << "教程目录中第 1 " + rest + where +
+                   "entry 1 (position 0): member \"content\" must be a string, but is missing.";
         QTest::newRow("content not a string")
-            << QByteArray(R"([{"content":3,"title":"A","desc":""}])") << 0
-            << "member \"content\" must be a string, but is a number";
+            << QByteArray(R"([{"content":3,"title":"A","desc":""}])") << QStringList{}
+            << "教程目录中第 1 " + rest + where +
+                   "entry 1 (position 0): member \"content\" must be a string, but is a number.";
+        // One wrongly typed entry used to hide every entry after it.
         QTest::newRow("second of three has a number as title")
             << QByteArray(
                    R"([{"content":"a","title":"A","desc":""},{"content":"b","title":2,"desc":""},{"content":"c","title":"C","desc":""}])")
-            << 1 << "entry 2 (position 1): member \"title\" must be a string, but is a number";
+            << QStringList{"A", "C"}
+            << "教程目录中第 2 " + rest + where +
+                   "entry 2 (position 1): member \"title\" must be a string, but is a number.";
         QTest::newRow("desc not a string")
-            << QByteArray(R"([{"content":"a","title":"A","desc":["x"]}])") << 0
-            << "member \"desc\" must be a string, but is an array";
+            << QByteArray(R"([{"content":"a","title":"A","desc":["x"]}])") << QStringList{}
+            << "教程目录中第 1 " + rest + where +
+                   "entry 1 (position 0): member \"desc\" must be a string, but is an array.";
+        QTest::newRow("two wrong entries around a good one")
+            << QByteArray(
+                   R"([null,{"content":"b","title":"B","desc":""},{"content":"c","desc":1}])")
+            << QStringList{"B"}
+            << "教程目录中第 1、3 " + rest + where +
+                   "entry 1 (position 0): must be an object, but is null.\n" + where +
+                   "entry 3 (position 2): member \"desc\" must be a string, but is a number.";
+    }
+
+    void leavesOutWhatItCannotRead()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, notice);
+        QStringList messages;
+        PendingResult *result = nullptr;
+        {
+            MessageCapture capture;
+            result = load(bytes);
+            messages = capture.messages();
+        }
+        QCOMPARE(result->status(), PendingResult::Succeeded);
+        QCOMPARE(messages.filter(QStringLiteral("tlist loaded")).size(), 1);
+        QStringList got;
+        for (const TutorialInfo &info : m_fixture.catalogue->entries())
+            got << info.title;
+        QCOMPARE(got, titles);
+        QCOMPARE(m_fixture.catalogue->faultNotice(), notice);
+        QCOMPARE(m_changes, titles.isEmpty() ? 0 : 1);
     }
 
     void failsWithWhatAndWhere()
@@ -141,6 +186,8 @@ private Q_SLOTS:
         QVERIFY(messages.filter(QStringLiteral("tlist loaded")).isEmpty());
         QCOMPARE(result->status(), PendingResult::Failed);
         QVERIFY2(result->errorText().contains(errorPart), qPrintable(result->errorText()));
+        QVERIFY(result->errorText().startsWith(
+            QStringLiteral("教程目录无法读取，所以没有列出教程。\n")));
         QCOMPARE(m_fixture.catalogue->entries().size(), keptEntries);
         QCOMPARE(m_changes, keptEntries > 0 ? 1 : 0);
     }
@@ -224,6 +271,54 @@ private Q_SLOTS:
             QVERIFY(!read.ok());
             QVERIFY(read.errorText().startsWith(QLatin1String("Unable to load asset")));
         }
+    }
+
+    void documentKeepsWhatIsUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");  // the document as shown, after any note
+        QTest::addColumn<QString>("where"); // "": no note
+        const QString bad(QChar(0xfffd));
+        QTest::newRow("well-formed, with a replacement character of its own")
+            << QByteArray("# 标题\n\n\xef\xbf\xbd ok\n") << "# 标题\n\n" + bad + " ok\n"
+            << QString();
+        // One byte used to cost the reader the whole tutorial.
+        QTest::newRow("one stray byte on line 3") << QByteArray("# T\n\nab\xff"
+                                                                "cd\n")
+                                                  << "# T\n\nab" + bad + "cd\n"
+                                                  << "第 3 行|byte 0xff at line 3, column 3.";
+        QTest::newRow("a character cut short at the end")
+            << QByteArray("中\xe6\x96") << "中" + bad + bad
+            << "第 1 行|byte 0xe6 at line 1, column 2.";
+        QTest::newRow("a surrogate written as UTF-8")
+            << QByteArray("x\n\xed\xa0\x80y") << "x\n" + bad + bad + bad + "y"
+            << "第 2 行|byte 0xed at line 2, column 1.";
+    }
+
+    void documentKeepsWhatIsUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QString, where);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("t.md")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const LoadResult<QString> read = AssetBundle::readDocumentIn(dir.path(), "t.md");
+        QVERIFY(read.ok());
+        if (where.isEmpty()) {
+            QCOMPARE(read.value(), text);
+            return;
+        }
+        const QString shown = read.value();
+        QVERIFY2(shown.endsWith(QStringLiteral(".\n\n") + text), qPrintable(shown));
+        const QString note = shown.chopped(text.size());
+        QVERIFY(note.startsWith(QStringLiteral("> Error: 这篇教程的") + where.section('|', 0, 0)));
+        QVERIFY2(note.contains(QStringLiteral("Asset \"t.md\" is not valid UTF-8 text: ") +
+                               where.section('|', 1)),
+                 qPrintable(note));
     }
 
     void textReadsAreCachedPerPath()

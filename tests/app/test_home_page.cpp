@@ -138,10 +138,43 @@ private Q_SLOTS:
             return all;
         };
         QTRY_VERIFY2(texts().contains(QStringLiteral(
-                         "Error: Unable to load asset: \"assets/tutorials/tlist.json\".")),
+                         "Error: 教程目录无法读取，所以没有列出教程。\nUnable to load asset: "
+                         "\"assets/tutorials/tlist.json\".")),
                      qPrintable(texts().join(QLatin1Char('|'))));
         QCOMPARE(visibleItems(page.get(), "QQuickShape").size(), 0);
         QVERIFY(visibleItems(page.get(), "QQuickAbstractButton", "tutorialCard").isEmpty());
+    }
+
+    // A wrongly typed entry costs only itself: the others are cards, and the page names it.
+    void listsTheGoodEntriesAndNamesTheWrongOne()
+    {
+        useBundle(R"([{"content":"assets/t/a","title":"Alpha","desc":""},
+                      {"content":"assets/t/b","title":2,"desc":""},
+                      {"content":"assets/t/c","title":"Gamma","desc":""}])");
+        QQuickWindow window;
+        window.resize(400, 300);
+        auto page = showHomePage(&window);
+        QVERIFY(page);
+        QTRY_COMPARE(visibleItems(page.get(), "QQuickAbstractButton", "tutorialCard").size(), 2);
+        QStringList labels;
+        for (QQuickItem *label : visibleItems(page.get(), "QQuickText", "cardLabel"))
+            labels << label->property("text").toString();
+        labels.sort();
+        QCOMPARE(labels, (QStringList{"1. Alpha", "2. Gamma"}));
+        const QList<QQuickItem *> notices =
+            visibleItems(page.get(), "QQuickText", "catalogueNotice");
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.constFirst()->property("text").toString(),
+                 QStringLiteral("Error: 教程目录中第 2 项写得不对，没有列出；其余教程照常列出。\n"
+                                "Catalogue assets/tutorials/tlist.json, entry 2 (position 1): "
+                                "member \"title\" must be a string, but is a number."));
+        // The cards begin below the notice, which wraps within the page.
+        QQuickItem *grid = visibleItems(page.get(), "QQuickGridView", "homeGrid").value(0);
+        QVERIFY(grid);
+        const QQuickItem *notice = notices.constFirst();
+        QVERIFY(grid->mapToItem(page.get(), QPointF(0, 0)).y() >=
+                notice->mapToItem(page.get(), QPointF(0, notice->height())).y());
+        QVERIFY(notice->width() <= page->width());
     }
 };
 

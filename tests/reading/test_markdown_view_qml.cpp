@@ -5,6 +5,7 @@
 #include "item_search.h"
 #include "qml_errors.h"
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -12,6 +13,8 @@
 #include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace
@@ -70,6 +73,35 @@ std::pair<int, int> readingPosition(QQuickItem *frame)
                               Q_RETURN_ARG(int, character), Q_ARG(qreal, 0),
                               Q_ARG(qreal, top - piece->y()));
     return {index, character};
+}
+
+// A PNG file whose header claims `width` x `height` RGBA pixels, with hardly any pixel data
+// after it: its size is known, its picture cannot be made.
+QByteArray claimedPng(quint32 width, quint32 height)
+{
+    const auto crc = [](const QByteArray &bytes) {
+        quint32 c = 0xffffffffu;
+        for (const char byte : bytes) {
+            c ^= quint8(byte);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    const auto be32 = [](quint32 v) {
+        QByteArray b(4, 0);
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (24 - 8 * i)) & 0xff);
+        return b;
+    };
+    const auto chunk = [&](const QByteArray &type, const QByteArray &data) {
+        return be32(quint32(data.size())) + type + data + be32(crc(type + data));
+    };
+    const QByteArray header = be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    // The pixel data of one empty row, enough for a reader to take the header as read.
+    const QByteArray pixels = qCompress(QByteArray(1, 0)).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", pixels) +
+           chunk("IEND", {});
 }
 
 qsizetype builtPictures(QQuickWindow *window)
@@ -133,6 +165,8 @@ private Q_SLOTS:
     void textZoomKeepsTheReadingPosition();
     void longLinesKeepToTheMeasure_data();
     void longLinesKeepToTheMeasure();
+    void failedGifIsAsWideAsItsCard();
+    void pictureOverTheImageLimitSaysSo();
 };
 
 void TestMarkdownViewQml::buildsTheDocument()
@@ -466,6 +500,55 @@ void TestMarkdownViewQml::longLinesKeepToTheMeasure()
     QQuickItem *picture = pictures.constFirst();
     QTRY_COMPARE(picture->width(), pictureWidth);
     QCOMPARE(picture->mapToItem(frame, QPointF(0, 0)).x(), (frame->width() - pictureWidth) / 2);
+}
+
+// A GIF that cannot be shown says why in its card's width, not the width of the short lines
+// around it: the card's width had been forgotten when the document was shown.
+void TestMarkdownViewQml::failedGifIsAsWideAsItsCard()
+{
+    QQmlApplicationEngine engine;
+    QQuickWindow *window =
+        showView(engine, QStringLiteral("Short.\n\n![gone](assets/tutorials/no-such.gif)\n\nEnd."),
+                 {1280, 400});
+    QVERIFY(window);
+    QQuickItem *error = nullptr;
+    QTRY_VERIFY((error = findItem(window->contentItem(), QStringLiteral("errorText"))) &&
+                error->isVisible());
+    QQuickItem *frame = findItem(window->contentItem(), QStringLiteral("documentFrame"));
+    QVERIFY(frame);
+    QTRY_VERIFY(frame->property("documentWidth").toReal() >= 450);
+    QVERIFY2(error->width() >= 440, qPrintable(QString::number(error->width())));
+    QVERIFY(error->property("lineCount").toInt() <= 3);
+}
+
+// A still picture Qt will not decode, being over its image limit, gets the clear text a GIF
+// gets instead of an empty place.
+void TestMarkdownViewQml::pictureOverTheImageLimitSaysSo()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("assets")));
+    QFile png(dir.filePath(QStringLiteral("assets/huge.png")));
+    QVERIFY(png.open(QIODevice::WriteOnly));
+    png.write(claimedPng(9000, 9000));
+    png.close();
+    AssetBundle bundle(dir.path() + QLatin1Char('/'));
+    AssetBundle::setInstance(&bundle);
+    const auto restore = qScopeGuard([this] { AssetBundle::setInstance(m_bundle.get()); });
+
+    QQmlApplicationEngine engine;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("huge\\.png")));
+    QQuickWindow *window =
+        showView(engine, QStringLiteral("Text.\n\n![huge](assets/huge.png)\n\nEnd."), {1280, 400});
+    QVERIFY(window);
+    QQuickItem *error = nullptr;
+    QTRY_VERIFY((error = findItem(window->contentItem(), QStringLiteral("pictureError"))) &&
+                error->isVisible());
+    QCOMPARE(error->property("text").toString(),
+             QStringLiteral("Error: 这张图片太大，无法显示。\n9000 x 9000 pixels need 309 MiB, "
+                            "more than the limit of 128 MiB."));
+    QVERIFY(error->height() > 0);
+    QVERIFY(error->property("lineCount").toInt() <= 3);
 }
 
 QTEST_MAIN(TestMarkdownViewQml)
