@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_gif fuzz_catalogue fuzz_links fuzz_markdown)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_gif fuzz_gif_reference fuzz_catalogue fuzz_links fuzz_markdown fuzz_picture_path)
 jobs="${FUZZ_JOBS:-2}"
 build_dir="$sanitized_build_dir"
 
@@ -27,17 +27,18 @@ source "$build_dir/sanitizer-environment.sh"
 # and the longest one execution may take before it counts as a hang.
 max_len() {
   case "$1" in
-    fuzz_gif) echo 65536 ;;
+    fuzz_gif | fuzz_gif_reference) echo 65536 ;;
     fuzz_markdown) echo 8192 ;;
     *) echo 4096 ;;
   esac
 }
 dictionary() {
   case "$1" in
-    fuzz_gif) echo gif ;;
+    fuzz_gif | fuzz_gif_reference) echo gif ;;
     fuzz_catalogue) echo catalogue ;;
     fuzz_links) echo links ;;
     fuzz_markdown) echo markdown ;;
+    fuzz_picture_path) echo paths ;;
   esac
 }
 
