@@ -172,17 +172,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("asset");
         QTest::addColumn<QString>("firstLine");
         QTest::newRow("cut inside the second frame") << "truncated.gif"
-                                                     << "Error: This GIF file is cut short.";
+                                                     << "Error: 这个 GIF 文件不完整。";
         QTest::newRow("cut after the screen description") << "cut_after_screen.gif"
-                                                          << "Error: This GIF file is cut short.";
+                                                          << "Error: 这个 GIF 文件不完整。";
         QTest::newRow("second frame without a colour table") << "no_table_second_frame.gif"
-                                                             << "Error: This GIF file is damaged.";
+                                                             << "Error: 这个 GIF 文件已损坏。";
         QTest::newRow("a few bytes claiming 4096 x 4096 x 8 frames")
             << "claims_huge_frames.gif"
-            << "Error: This GIF file is damaged.";
+            << "Error: 这个 GIF 文件已损坏。";
         QTest::newRow("a few bytes claiming a 12000 x 12000 screen")
             << "too_large.gif"
-            << "Error: This GIF file is damaged.";
+            << "Error: 这个 GIF 文件已损坏。";
     }
     void brokenGifSaysWhatIsWrongInThePicturesPlace()
     {

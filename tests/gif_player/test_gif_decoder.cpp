@@ -162,67 +162,67 @@ void TestGifDecoder::badInputFailsWithoutFrames_data()
     const qint64 normal = GifMemoryBudget::kDefaultPerGif / GifMemoryBudget::kMebibyte;
     QTest::newRow("truncated inside a frame")
         << f("truncated.gif") << normal
-        << "This GIF file is cut short.\nIt ends inside frame 2's pixel data.";
+        << "这个 GIF 文件不完整。\nIt ends inside frame 2's pixel data.";
     QTest::newRow("cut after the screen description, in the colour table")
         << f("cut_after_screen.gif") << normal
-        << "This GIF file is cut short.\nIt ends inside its colour table.";
+        << "这个 GIF 文件不完整。\nIt ends inside its colour table.";
     QTest::newRow("second frame without a colour table")
         << f("no_table_second_frame.gif") << normal
-        << "This GIF file is damaged.\nFrame 2 has no colour table, and the file has none for "
+        << "这个 GIF 文件已损坏。\nFrame 2 has no colour table, and the file has none for "
            "all frames.";
     // Found by the GIF fuzz target: a frame of no width, followed by bytes that are no block.
     QTest::newRow("a frame of no width, then no block")
         << f("fuzz_frame_off_screen.gif") << normal
-        << "This GIF file is damaged.\nA block's type cannot be read (Wrong record type "
+        << "这个 GIF 文件已损坏。\nA block's type cannot be read (Wrong record type "
            "detected).";
-    QTest::newRow("not a GIF") << f("not_a_gif.gif") << normal << "This file is not a GIF picture.";
+    QTest::newRow("not a GIF") << f("not_a_gif.gif") << normal << "这个文件不是 GIF 图片。";
     QTest::newRow("corrupt pixel data")
         << f("corrupt.gif") << normal
-        << "This GIF file is damaged.\nFrame 1's pixel data cannot be read (Image is defective, "
+        << "这个 GIF 文件已损坏。\nFrame 1's pixel data cannot be read (Image is defective, "
            "decoding aborted).";
-    QTest::newRow("no frames") << f("no_frames.gif") << normal << "This GIF file holds no picture.";
+    QTest::newRow("no frames") << f("no_frames.gif") << normal << "这个 GIF 文件里没有图片。";
     // (On a screen of one pixel, which its bytes could fill: the frames' claim is what fails.)
     QByteArray hugeFrames = f("claims_huge_frames.gif");
     hugeFrames.replace(6, 4, QByteArray("\x01\x00\x01\x00", 4));
     QTest::newRow("a few bytes claiming 4096 x 4096 x 8 frames, refused before allocating")
         << hugeFrames << normal
-        << "This GIF file is damaged.\nFrame 1 claims 4096 x 4096 pixels, more than its 2 "
+        << "这个 GIF 文件已损坏。\nFrame 1 claims 4096 x 4096 pixels, more than its 2 "
            "bytes of pixel data can hold.";
     QTest::newRow("a few bytes claiming a 12000 x 12000 screen")
         << f("too_large.gif") << normal
-        << "This GIF file is damaged.\nIts screen of 12000 x 12000 pixels is more than its 72 "
+        << "这个 GIF 文件已损坏。\nIts screen of 12000 x 12000 pixels is more than its 72 "
            "bytes could ever fill.";
     // Each place that shows it would have made a screen of 462 MiB of its own.
     QTest::newRow("505 bytes claiming an 11000 x 11000 screen")
         << claimedScreen(11000, 11000, 505) << normal
-        << "This GIF file is damaged.\nIts screen of 11000 x 11000 pixels is more than its 505 "
+        << "这个 GIF 文件已损坏。\nIts screen of 11000 x 11000 pixels is more than its 505 "
            "bytes could ever fill.";
     // One screen of 137 MiB is within the limit, the six a GIF may have composited at once
     // are not.
     QTest::newRow("a screen the file could fill, counted once for each place that shows it")
         << claimedScreen(6000, 6000, 4000) << normal
-        << "This GIF is too large to show.\n6000 x 6000 pixels x 1 frames need 824 MiB, more "
+        << "这个 GIF 太大，无法显示。\n6000 x 6000 pixels x 1 frames need 824 MiB, more "
            "than the limit of 512 MiB.";
     QTest::newRow("a part of a MiB over the limit reads as a MiB over it")
         << f("just_over_limit.gif") << qint64(6)
-        << "This GIF is too large to show.\n512 x 512 pixels x 1 frames need 7 MiB, more "
+        << "这个 GIF 太大，无法显示。\n512 x 512 pixels x 1 frames need 7 MiB, more "
            "than the limit of 6 MiB.";
     // The records of the frames after the first take over 2 MiB, refused once their number
     // is known, before they are allocated: not once the frames read so far pass the limit.
     QTest::newRow("frames of one pixel whose records alone pass the limit")
         << tinyFrames(30000, false) << qint64(1)
-        << "This GIF is too large to show.\n1 x 1 pixels x 30000 frames need at least 3 MiB, "
+        << "这个 GIF 太大，无法显示。\n1 x 1 pixels x 30000 frames need at least 3 MiB, "
            "more than the limit of 1 MiB.";
     // Each frame's pixel is a block of its own on the heap, which takes more than the pixel.
     QTest::newRow("frames of one pixel, each a block of memory of its own")
         << tinyFrames(11000, false) << qint64(1)
-        << "This GIF is too large to show.\n1 x 1 pixels x 11000 frames need at least 2 MiB, "
+        << "这个 GIF 太大，无法显示。\n1 x 1 pixels x 11000 frames need at least 2 MiB, "
            "more than the limit of 1 MiB.";
     QTest::newRow("frames of one pixel, each with a palette of its own")
         << tinyFrames(2000, true) << qint64(1)
-        << "This GIF is too large to show.\n1 x 1 pixels x 2000 frames need at least 2 MiB, "
+        << "这个 GIF 太大，无法显示。\n1 x 1 pixels x 2000 frames need at least 2 MiB, "
            "more than the limit of 1 MiB.";
-    QTest::newRow("empty") << QByteArray() << normal << "This file is not a GIF picture.";
+    QTest::newRow("empty") << QByteArray() << normal << "这个文件不是 GIF 图片。";
 }
 
 void TestGifDecoder::badInputFailsWithoutFrames()
@@ -267,7 +267,7 @@ void TestGifDecoder::framesTakeTheirMemoryFromOneBudget()
     const LoadResult<GifFrames> third = decodeGif(bytes, &budget);
     QVERIFY(!third.ok());
     QCOMPARE(third.errorText(),
-             QStringLiteral("This GIF is too large to show.\nWith the GIFs already shown it "
+             QStringLiteral("这个 GIF 太大，无法显示。\nWith the GIFs already shown it "
                             "would pass the 0 MiB that all GIFs may take together."));
     QCOMPARE(budget.held(), 2 * oneGif);
     first = LoadResult<GifFrames>::failure({});
@@ -283,7 +283,7 @@ void TestGifDecoder::framesTakeTheirMemoryFromOneBudget()
             tinyFrames(30000, false), store, [&](qsizetype count) { decoded = count; }, &small);
         QVERIFY(!many.ok());
         QCOMPARE(many.errorText(),
-                 QStringLiteral("This GIF is too large to show.\nWith the GIFs already shown it "
+                 QStringLiteral("这个 GIF 太大，无法显示。\nWith the GIFs already shown it "
                                 "would pass the 1 MiB that all GIFs may take together."));
     }
     QCOMPARE(decoded, 1);

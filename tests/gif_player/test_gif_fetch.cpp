@@ -117,11 +117,11 @@ void TestGifFetch::failureCachesNothing_data()
     QTest::newRow("missing asset") << "absent.gif"
                                    << "Unable to load asset: \"absent.gif\".";
     QTest::newRow("truncated") << "truncated.gif"
-                               << "This GIF file is cut short.\n";
+                               << "这个 GIF 文件不完整。\n";
     QTest::newRow("not a GIF") << "not_a_gif.gif"
-                               << "This file is not a GIF picture.";
+                               << "这个文件不是 GIF 图片。";
     QTest::newRow("a screen its bytes cannot fill") << "too_large.gif"
-                                                    << "This GIF file is damaged.\nIts screen of";
+                                                    << "这个 GIF 文件已损坏。\nIts screen of";
 }
 
 void TestGifFetch::failureCachesNothing()

@@ -262,14 +262,14 @@ void TestGifImage::failureShowsErrorAndCachesNothing_data()
     // The first two fail after their first frame was shown while the rest decoded.
     QTest::newRow("cut inside the second frame")
         << "truncated.gif"
-        << "This GIF file is cut short.\nIt ends inside frame 2's pixel data.";
+        << "这个 GIF 文件不完整。\nIt ends inside frame 2's pixel data.";
     QTest::newRow("second frame without a colour table")
         << "no_table_second_frame.gif"
-        << "This GIF file is damaged.\nFrame 2 has no colour table, and the file has none for "
+        << "这个 GIF 文件已损坏。\nFrame 2 has no colour table, and the file has none for "
            "all frames.";
     QTest::newRow("cut after the screen description")
         << "cut_after_screen.gif"
-        << "This GIF file is cut short.\nIt ends inside its colour table.";
+        << "这个 GIF 文件不完整。\nIt ends inside its colour table.";
 }
 
 void TestGifImage::failureShowsErrorAndCachesNothing()

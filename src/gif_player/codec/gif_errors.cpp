@@ -11,19 +11,19 @@ QString summaryOf(GifProblem problem)
 {
     switch (problem) {
     case GifProblem::NotAGif:
-        return QStringLiteral("This file is not a GIF picture.");
+        return QStringLiteral("这个文件不是 GIF 图片。");
     case GifProblem::CutShort:
-        return QStringLiteral("This GIF file is cut short.");
+        return QStringLiteral("这个 GIF 文件不完整。");
     case GifProblem::Damaged:
-        return QStringLiteral("This GIF file is damaged.");
+        return QStringLiteral("这个 GIF 文件已损坏。");
     case GifProblem::TooLarge:
-        return QStringLiteral("This GIF is too large to show.");
+        return QStringLiteral("这个 GIF 太大，无法显示。");
     case GifProblem::NoFrames:
-        return QStringLiteral("This GIF file holds no picture.");
+        return QStringLiteral("这个 GIF 文件里没有图片。");
     case GifProblem::OutOfMemory:
-        return QStringLiteral("There is not enough memory to show this GIF.");
+        return QStringLiteral("内存不足，无法显示这个 GIF。");
     }
-    return QStringLiteral("This GIF cannot be shown.");
+    return QStringLiteral("这个 GIF 无法显示。");
 }
 
 } // namespace
