@@ -1,7 +1,6 @@
 #include "heap_trim.h"
 
 #include <QQmlEngine>
-#include <QThreadPool>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -59,12 +58,10 @@ void HeapTrim::frameShown()
         return;
     m_pending = false;
     QObject::disconnect(m_frames);
-    // The script engine's garbage goes first, so that what it frees is given back too; it
-    // belongs to this thread. Handing the free memory back walks the whole heap, a tenth of
-    // a second on a page of many GIFs, so it runs on a worker while the window goes on.
+    // The script engine's garbage goes first, so that what it frees is given back too.
     if (QQmlEngine *engine = qmlEngine(this))
         engine->collectGarbage();
     if (m_trim)
-        QThreadPool::globalInstance()->start(m_trim);
+        m_trim();
     Q_EMIT pendingChanged();
 }

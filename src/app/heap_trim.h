@@ -31,8 +31,7 @@ public:
     void setWindow(QQuickWindow *window);
     bool isPending() const { return m_pending; }
 
-    // What trims, on a worker of the global pool; the C library's malloc_trim unless a test
-    // hands in its own.
+    // What trims; the C library's malloc_trim unless a test hands in its own.
     void setTrim(Trim trim) { m_trim = std::move(trim); }
 
     // Trims once, after the window's next frame; asking again before it trims once.
