@@ -32,11 +32,19 @@ namespace
 
 LoadResult<QByteArray> readTestAsset(const QString &path)
 {
-    // A GIF of a 3000 x 3000 screen of three one-pixel frames, made here rather than kept.
+    // A GIF of a 3000 x 3000 screen of three one-pixel frames, made here rather than kept,
+    // padded with a comment to the size a file needs at the least to fill such a screen.
     if (path == QLatin1String("generated/large.gif")) {
         QByteArray large = tinyFrames(3, false);
         large[6] = large[8] = char(0xb8);
         large[7] = large[9] = char(0x0b);
+        QByteArray comment("\x21\xfe", 2);
+        for (int block = 0; block < 4; ++block) {
+            comment.append(char(255));
+            comment.append(QByteArray(255, 'x'));
+        }
+        comment.append('\0');
+        large.insert(large.size() - 1, comment);
         return LoadResult<QByteArray>::success(large);
     }
     return readFixtureAsset(QStringLiteral(TESSERINE_TEST_DATA_DIR), QFileInfo(path).fileName(),

@@ -506,6 +506,8 @@ void TestMarkdownViewQml::longLinesKeepToTheMeasure()
 // around it: the card's width had been forgotten when the document was shown.
 void TestMarkdownViewQml::failedGifIsAsWideAsItsCard()
 {
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("no-such.gif.*failed to load")));
     QQmlApplicationEngine engine;
     QQuickWindow *window =
         showView(engine, QStringLiteral("Short.\n\n![gone](assets/tutorials/no-such.gif)\n\nEnd."),
@@ -525,6 +527,9 @@ void TestMarkdownViewQml::failedGifIsAsWideAsItsCard()
 // gets instead of an empty place.
 void TestMarkdownViewQml::pictureOverTheImageLimitSaysSo()
 {
+    // Qt's own word for the refusal, before the page says it in its own.
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("exceeds the current allocation limit")));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("assets")));
