@@ -344,18 +344,23 @@ def showing(node):
 def check_noise(app):
     """Nothing a screen reader would stop on for no reason: no label without a name, no
     unnamed dialog, no button box read as page tabs. (Qt 6.4 marks every label focusable
-    whatever the item says; those are counted, not failed.)"""
+    whatever the item says; those are counted, not failed.) Only what is showing counts:
+    Qt 6.4 also lists hidden items, which a screen reader passes over."""
     faults = []
     focusable = 0
     for node, _ in walk(app):
         try:
+            if not showing(node):
+                continue
             role = node.getRole()
             if role == pyatspi.ROLE_LABEL:
                 if node.getState().contains(pyatspi.STATE_FOCUSABLE):
                     focusable += 1
                 if not node.name.strip():
-                    faults.append("label without a name under %s %r"
-                                  % (node.parent.getRoleName(), node.parent.name))
+                    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    faults.append("label without a name under %s %r at %d,%d %dx%d"
+                                  % (node.parent.getRoleName(), node.parent.name,
+                                     box.x, box.y, box.width, box.height))
             elif role == pyatspi.ROLE_DIALOG and showing(node) and not node.name.strip():
                 faults.append("dialog without a name")
             elif role == pyatspi.ROLE_PAGE_TAB_LIST:
@@ -431,6 +436,115 @@ def check_title_bar(app):
         fail("首页 pressed through AT-SPI does not go home")
 
 
+def key(name):
+    subprocess.run(["xdotool", "key", name], timeout=30, check=True)
+
+
+def focus_window(app):
+    window = subprocess.run(["xdotool", "search", "--sync", "--pid", str(app.get_process_id())],
+                            capture_output=True, text=True, timeout=30).stdout.split()[-1]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], timeout=30, check=False)
+
+
+def focused(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_FOCUSED)
+    except Exception:
+        return False
+
+
+def study_readout(dialog):
+    """The study view's frame readout, "帧号 N / total", as (N, total)."""
+    label = next(iter(find_all(dialog, predicate=lambda n: n.name.startswith("帧号 "))), None)
+    if label is None:
+        return None
+    label.clearCache()
+    shown = label.name[len("帧号 "):].split("/")
+    try:
+        return int(shown[0]), int(shown[1])
+    except (ValueError, IndexError):
+        return None
+
+
+def check_study_view(app):
+    """The first card's study view by keyboard, as a screen-reader user opens it: Enter on
+    the focused card opens a dialog named 研习视图 whose buttons are named and pressable; →
+    steps its frame readout; a frame number the GIF does not have is refused aloud; 关闭
+    pressed through AT-SPI closes it and gives the focus back to the card."""
+    pane, _ = gif_card(app)
+    if pane is None:
+        fail("no GIF card to open in the study view")
+        return
+    focus_window(app)
+    pane.queryComponent().grabFocus()
+    if not wait_for(lambda: focused(pane), 10):
+        fail("the GIF card does not take the focus through AT-SPI")
+        return
+    key("Return")
+    dialog = wait_for(lambda: dialog_named(app, "研习视图"), 15)
+    if dialog is None:
+        fail("Enter on the focused card opens no dialog named 研习视图")
+        return
+    buttons = find_all(dialog, role=pyatspi.ROLE_PUSH_BUTTON, predicate=showing)
+    unnamed = [b for b in buttons if not b.name.strip()]
+    pressless = []
+    for button in buttons:
+        try:
+            action = button.queryAction()
+            names = [action.getName(i) for i in range(action.nActions)]
+        except NotImplementedError:
+            names = []
+        if not set(names) & {"press", "click", "Press"}:
+            pressless.append(button.name)
+    if buttons and not unnamed and not pressless:
+        ok("the study view opens by Enter, named 研习视图, with %d named, pressable buttons"
+           " (%s)" % (len(buttons), ", ".join(b.name for b in buttons)))
+    else:
+        fail("the study view's buttons: %d, unnamed %d, without a press action %r"
+             % (len(buttons), len(unnamed), pressless))
+    check_noise(dialog)
+
+    start = wait_for(lambda: study_readout(dialog), 10)
+    if start is None:
+        fail("the study view has no frame readout named 帧号 N / total")
+        return
+    del events[:]
+    key("Right")
+    stepped = wait_for(lambda: study_readout(dialog) != start and study_readout(dialog), 5)
+    expected = start[0] % start[1] + 1
+    if stepped and stepped[0] == expected:
+        ok("→ in the study view steps its readout %d -> %d" % (start[0], stepped[0]))
+    else:
+        fail("→ in the study view went %s -> %s" % (start, stepped))
+
+    missing = start[1] + 1
+    del events[:]
+    for digit in str(missing):
+        key(digit)
+    key("Return")
+    refusal = "没有第 %d 帧" % missing
+    said = wait_for(lambda: [e for e in events if refusal in (spoken(e) or "")], 5)
+    if said:
+        ok("a frame number the GIF lacks is announced: %s" % spoken(said[0]))
+    else:
+        fail("typing %d and Enter announces nothing with %r; heard %r"
+             % (missing, refusal, [spoken(e) for e in events if spoken(e)]))
+    key("Escape")
+
+    close = find_all(dialog, role=pyatspi.ROLE_PUSH_BUTTON, name="关闭", predicate=showing)
+    if not close:
+        fail("the study view has no 关闭 button")
+        return
+    press(close[0])
+    if not wait_for(lambda: dialog_named(app, "研习视图") is None, 10):
+        fail("关闭 pressed through AT-SPI leaves the study view open")
+        return
+    if wait_for(lambda: focused(pane), 10):
+        ok("关闭 pressed through AT-SPI closes the study view and gives the focus back to the card")
+    else:
+        fail("after the study view closed the focus is not on the card")
+
+
 def spoken(event):
     """What a screen reader says for one recorded event, or None."""
     _, kind, role, name, detail, description = event
@@ -446,9 +560,7 @@ def spoken(event):
 def keyboard_walk(app, tabs, steps):
     """Tabs through the page from its start to the first GIF card and steps it: what the
     focus events and announcements say, in order."""
-    window = subprocess.run(["xdotool", "search", "--sync", "--pid", str(app.get_process_id())],
-                            capture_output=True, text=True, timeout=30).stdout.split()[-1]
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], timeout=30, check=False)
+    focus_window(app)
     pump(1)
     print("keyboard walk:")
     del events[:]
@@ -511,6 +623,7 @@ def main():
     check_noise(app)
     if args.dump:
         dump(app)
+    check_study_view(app)
     check_title_bar(app)
     if args.dump:
         dump(app)

@@ -35,8 +35,11 @@ AbstractButton {
             glyph: control.glyph
             color: control.enabled ? control.Material.foreground : control.Material.hintTextColor
         }
+        // The button is named by its tip and tells its key in its description: a screen
+        // reader says the button once, not the printed words beside it.
         Label {
             visible: control.text !== ""
+            Accessible.ignored: true
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             color: control.enabled ? control.Material.foreground : control.Material.hintTextColor
@@ -44,6 +47,7 @@ AbstractButton {
         Label {
             objectName: "keyHint"
             visible: control.keyHint !== ""
+            Accessible.ignored: true
             anchors.verticalCenter: parent.verticalCenter
             text: control.keyHint
             font.pixelSize: 11
@@ -63,6 +67,13 @@ AbstractButton {
     }
 
     Accessible.name: control.tip
+    Accessible.description: control.keyHint !== "" ? "快捷键 " + control.keyHint : ""
+    // Qt's own press action does nothing for a button; a screen reader's press is a click.
+    Accessible.onPressAction: {
+        if (control.checkable)
+            control.toggle()
+        control.clicked()
+    }
     ToolTip.visible: hovered
     ToolTip.text: control.keyHint !== "" ? control.tip + "（" + control.keyHint + "）" : control.tip
     ToolTip.delay: Application.styleHints.mousePressAndHoldInterval

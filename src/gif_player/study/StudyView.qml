@@ -294,6 +294,8 @@ Popup {
                            ? Material.color(Material.Red) : "#DE000000"
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
+                    // An empty line is nothing to read; a message is also announced.
+                    Accessible.ignored: text === ""
                 }
             }
         }

@@ -101,6 +101,12 @@ Item {
             objectName: "timelineCell" + cell.index
             width: strip.cellWidth
             height: list.height
+            // One element per thumbnail for a screen reader, pressed as it is clicked; the
+            // number and duration printed on it are its name.
+            Accessible.role: Accessible.Button
+            Accessible.name: "第 " + cell.frame + " 帧" + (duration.text !== "" ? "，" + duration.text : "")
+            Accessible.description: cell.inRange ? "" : "范围外"
+            Accessible.onPressAction: strip.study.jumpTo(cell.frame)
 
             TimelineThumbnail {
                 id: picture
@@ -119,6 +125,7 @@ Item {
             }
             Label {
                 objectName: "timelineFrameNumber"
+                Accessible.ignored: true
                 anchors.left: picture.left
                 anchors.bottom: picture.bottom
                 leftPadding: 3
@@ -129,7 +136,9 @@ Item {
                 background: Rectangle { color: "#B0000000"; radius: 2 }
             }
             Label {
+                id: duration
                 objectName: "timelineLongDuration"
+                Accessible.ignored: true
                 readonly property string duration:
                     strip.study ? strip.study.longDurationText(cell.frame) : ""
                 visible: duration !== ""
