@@ -104,7 +104,7 @@ Item {
             // One element per thumbnail for a screen reader, pressed as it is clicked; the
             // number and duration printed on it are its name.
             Accessible.role: Accessible.Button
-            Accessible.name: "第 " + cell.frame + " 帧" + (duration.text !== "" ? "，" + duration.text : "")
+            Accessible.name: "第 " + cell.frame + " 帧" + (longDuration.text !== "" ? "，" + longDuration.text : "")
             Accessible.description: cell.inRange ? "" : "范围外"
             Accessible.onPressAction: strip.study.jumpTo(cell.frame)
 
@@ -136,7 +136,7 @@ Item {
                 background: Rectangle { color: "#B0000000"; radius: 2 }
             }
             Label {
-                id: duration
+                id: longDuration
                 objectName: "timelineLongDuration"
                 Accessible.ignored: true
                 readonly property string duration:
