@@ -55,6 +55,8 @@ Pane {
                                                        : bar.Material.secondaryTextColor
             Accessible.role: Accessible.StaticText
             Accessible.name: text
+            // Nothing to read before a search; the field tells the count as well.
+            Accessible.ignored: text === ""
         }
         IconToolButton {
             objectName: "findPrevious"
