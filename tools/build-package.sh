@@ -4,8 +4,9 @@
 # _FORTIFY_SOURCE, full RELRO and BIND_NOW, file paths relative to the source and build
 # folders) and with SOURCE_DATE_EPOCH, unless already set, at the date of the newest entry
 # of packaging/changelog.in, so that no time stamp differs between two builds of the same
-# source. They are not byte-identical yet: the C++ that qmlcachegen writes for the QML files
-# declares its registers in an order that changes from run to run.
+# source. The QML is compiled to byte code only (TESSERINE_QML_BYTECODE_ONLY): the C++ that
+# Qt 6.4's qmlcachegen writes for it declares its registers in an order that changes from run
+# to run, and without it two builds are byte-identical.
 # Further arguments go to CMake. Prints the path of the .deb last.
 # Usage: tools/build-package.sh [BUILD_DIR] [cmake args...]
 set -euo pipefail
@@ -22,7 +23,7 @@ fi
 export SOURCE_DATE_EPOCH
 # Qt's tools that run during the build (qmlcachegen, qsb) write some of their output in the
 # order of a hash table, which Qt seeds at random in every process unless told otherwise;
-# a fixed seed removes that part of the difference between builds, not all of it.
+# a fixed seed removes that part of the difference between builds.
 export QT_HASH_SEED=0
 
 export DEB_BUILD_MAINT_OPTIONS="${DEB_BUILD_MAINT_OPTIONS:-hardening=+all}"
@@ -32,7 +33,7 @@ prefix_maps="-ffile-prefix-map=$repo_root=. -ffile-prefix-map=$build_dir=build"
 # Given on the command line, not through the environment: CMake reads the environment's
 # flags only when a build folder is first configured, and never CPPFLAGS.
 cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTESSERINE_BUILD_TESTS=OFF \
+  -DTESSERINE_BUILD_TESTS=OFF -DTESSERINE_QML_BYTECODE_ONLY=ON \
   -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS $prefix_maps" \
   -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" "$@"
 cmake --build "$build_dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
