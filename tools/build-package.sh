@@ -17,7 +17,12 @@ mkdir -p "$build_dir"
 build_dir="$(cd "$build_dir" && pwd)"
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  changelog_date=$(sed -n 's/^ -- .*>  //p' "$repo_root/packaging/changelog.in" | head -n 1)
+  # The date after the two spaces that end an entry's trailer line; the maintainer before it
+  # is filled in at configure time, so the line holds no address yet.
+  changelog_date=$(sed -n 's/^ -- .*  \([A-Z][a-z][a-z], .*\)$/\1/p' "$repo_root/packaging/changelog.in" |
+    head -n 1)
+  # An empty date would be read as today's midnight, and two builds a day apart would differ.
+  [ -n "$changelog_date" ] || { echo "no entry date in packaging/changelog.in" >&2; exit 1; }
   SOURCE_DATE_EPOCH=$(date -d "$changelog_date" +%s)
 fi
 export SOURCE_DATE_EPOCH

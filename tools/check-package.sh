@@ -10,7 +10,8 @@
 # - configuring works without Debian's copyright files and font paths, given by cache
 #   variables instead;
 # - the Flatpak manifest is valid and keeps the sandbox shut (tools/check_flatpak.py);
-# - with CHECK_REPRODUCIBLE=1, a second build in another folder gives a byte-identical .deb.
+# - with CHECK_REPRODUCIBLE=1, a second build in another folder (BUILD_DIR-again) gives a
+#   byte-identical .deb.
 # Usage: tools/check-package.sh [BUILD_DIR]
 set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -91,10 +92,16 @@ noto_text=$(find "$work/portable" -path '*/licenses/noto-sans.txt' | head -n 1)
 echo "configured with the fonts and licence texts given by cache variables"
 
 if [ "${CHECK_REPRODUCIBLE:-0}" = 1 ]; then
-  echo "== a second build, in another folder"
-  second=$("$repo_root/tools/build-package.sh" "$work/second" | tail -n 1)
+  # Beside the first, so at the same depth: moc's output includes the headers by paths
+  # relative to the build folder, and those paths reach the debug information that the
+  # build id is a hash of (a package build happens in a folder of one depth, /build/...).
+  echo "== a second build, in another folder beside the first"
+  again="${build_dir%/}-again"
+  rm -rf "$again"
+  second=$("$repo_root/tools/build-package.sh" "$again" | tail -n 1)
   if cmp -s "$deb" "$second"; then
     echo "the two builds are byte-identical: $(sha256sum "$deb" | cut -d' ' -f1)"
+    rm -rf "$again"
   else
     echo "the second build differs from the first" >&2
     exit 1
