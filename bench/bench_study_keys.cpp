@@ -32,7 +32,7 @@
 namespace
 {
 
-const QString kSphere = QStringLiteral("assets/tutorials/06-sphere-light/sphere-shading.gif");
+const QString kSphere = QStringLiteral("assets/tutorials/08-sphere-light/sphere-shading.gif");
 
 LoadResult<QByteArray> readSourceAsset(const QString &path)
 {

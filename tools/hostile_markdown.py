@@ -9,7 +9,7 @@ from pathlib import Path
 
 PICTURE = "assets/tutorials/01-lines/grip.png"
 GIFS = ["assets/tutorials/01-lines/straight-lines.gif", "assets/tutorials/01-lines/hatching.gif",
-        "assets/tutorials/05-cylinder/cylinder-steps.gif"]
+        "assets/tutorials/06-cylinder/cylinder-steps.gif"]
 
 
 def text(megabytes):

@@ -3,12 +3,12 @@
 # Xvfb, the first tutorial from the home page, every other one from the drawer, each left
 # on the page stack with its GIFs decoded and playing.
 # Usage: tools/measure-memory.sh [EXECUTABLE]   (default: build/release/src/tesserine)
-# TUTORIALS=N opens N tutorials (13 by default, 0 for the home page alone).
+# TUTORIALS=N opens N tutorials (16 by default, 0 for the home page alone).
 # Prints "VmRSS after N tutorials: X MiB". Needs xvfb-run and xdotool (tools/install-deps.sh).
 set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 app="${1:-$repo_root/build/release/src/tesserine}"
-tutorials="${TUTORIALS:-13}"
+tutorials="${TUTORIALS:-16}"
 settle="${SETTLE_SECONDS:-4}"
 
 if [ -z "${DISPLAY:-}" ] || [ "${MEASURE_MEMORY_IN_XVFB:-}" != 1 ]; then

@@ -12,7 +12,7 @@ namespace
 {
 
 const QString lines = QStringLiteral("assets/tutorials/01-lines/straight-lines.gif");
-const QString cylinder = QStringLiteral("assets/tutorials/05-cylinder/cylinder-steps.gif");
+const QString cylinder = QStringLiteral("assets/tutorials/06-cylinder/cylinder-steps.gif");
 const QString missing = QStringLiteral("assets/tutorials/01-lines/missing.gif");
 
 // Paragraphs enough to scroll a few screens past whatever comes before them.

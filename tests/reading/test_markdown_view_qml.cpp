@@ -480,7 +480,7 @@ void TestMarkdownViewQml::longLinesKeepToTheMeasure()
     QFETCH(int, zoomSteps);
     QFETCH(qreal, textWidth);
     QFETCH(qreal, pictureWidth);
-    const QString cover = QStringLiteral("assets/tutorials/06-sphere-light/cover.jpg"); // 640 × 360
+    const QString cover = QStringLiteral("assets/tutorials/08-sphere-light/cover.jpg"); // 640 × 360
     QQmlApplicationEngine engine;
     QQuickWindow *view = showView(engine,
                                   QStringLiteral("中文的段落，").repeated(60) +

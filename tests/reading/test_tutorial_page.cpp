@@ -127,7 +127,7 @@ private Q_SLOTS:
         const LoadResult<qsizetype> appended = m_catalogue.appendEntries(catalogue.value());
         TutorialCatalogue::setInstance(&m_catalogue);
         QVERIFY2(appended.ok(), qPrintable(appended.errorText()));
-        QCOMPARE(tuts().size(), 13);
+        QCOMPARE(tuts().size(), 16);
     }
 
     void drawerOpensOnlyFromTheMenuAndClosesTheStandardWays_data()
@@ -245,7 +245,7 @@ private Q_SLOTS:
     {
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQuickWindow *window = showPage(engine, 9, {1280, 400}); // a long tutorial
+        QQuickWindow *window = showPage(engine, 12, {1280, 400}); // a long tutorial
         QVERIFY(window);
         QQuickItem *frame = nullptr;
         QTRY_VERIFY((frame = findItem(window->contentItem(), QStringLiteral("documentFrame"))));
@@ -390,14 +390,15 @@ private Q_SLOTS:
     {
         QQmlApplicationEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQuickWindow *window = showPage(engine, 12, {400, 300}); // the last tutorial
+        QQuickWindow *window =
+            showPage(engine, int(tuts().size()) - 1, {400, 300}); // the last tutorial
         QVERIFY(window);
         QObject *drawer = openDrawer(window);
         QVERIFY(drawer);
 
         QQuickItem *popupContent = drawer->property("contentItem").value<QQuickItem *>();
         QVERIFY(popupContent);
-        // Rows are built only near the view, so an unscrolled list has no row 13 at all.
+        // Rows are built only near the view, so an unscrolled list has not built the last row.
         const auto currentRows = findItems(
             popupContent,
             [](QQuickItem *item) {
@@ -441,8 +442,9 @@ private Q_SLOTS:
         };
         QTRY_COMPARE(focusedRow(), 4);
         const QList<std::pair<Qt::Key, int>> moves{
-            {Qt::Key_Down, 5}, {Qt::Key_Up, 4},  {Qt::Key_End, 12}, {Qt::Key_Home, 0},
-            {Qt::Key_Up, 0},   {Qt::Key_Tab, 1}, {Qt::Key_Tab, 2},  {Qt::Key_Backtab, 1}};
+            {Qt::Key_Down, 5}, {Qt::Key_Up, 4},     {Qt::Key_End, int(tuts().size()) - 1},
+            {Qt::Key_Home, 0}, {Qt::Key_Up, 0},     {Qt::Key_Tab, 1},
+            {Qt::Key_Tab, 2},  {Qt::Key_Backtab, 1}};
         for (const auto &[key, row] : moves) {
             QTest::keyClick(window, key,
                             key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
