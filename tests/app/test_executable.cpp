@@ -94,8 +94,8 @@ private Q_SLOTS:
             << QStringList{"--full-screen"} << false << "tesserine: Unknown option 'full-screen'.";
         // Known only once the catalogue has loaded.
         QTest::newRow("past the last tutorial")
-            << QStringList{"14"} << true
-            << "tesserine: There is no tutorial 14: the tutorials are numbered 1 to 13.";
+            << QStringList{"17"} << true
+            << "tesserine: There is no tutorial 17: the tutorials are numbered 1 to 16.";
     }
 
     void badCommandLinesFailWithTheReason()
