@@ -139,6 +139,58 @@ ApplicationWindow {
         context: Qt.ApplicationShortcut
         onActivated: TextZoom.reset()
     }
+    // Find across the course, from anywhere by Ctrl+Shift+F, from the home page also by
+    // Ctrl+F and its button, and from a lesson's find bar.
+    property CourseSearchDialog courseSearchDialog: null
+    Connections {
+        target: CourseSearch
+        function onOpenRequested() {
+            if (!window.courseSearchDialog)
+                window.courseSearchDialog = courseSearchComponent.createObject(window) as CourseSearchDialog
+            window.courseSearchDialog.open()
+        }
+    }
+    Component {
+        id: courseSearchComponent
+        CourseSearchDialog {
+            onClosed: window.focusPage()
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+F"
+        onActivated: CourseSearch.requestOpen("")
+    }
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: Navigation.depth === 1
+        onActivated: CourseSearch.requestOpen("")
+    }
+    RoundButton {
+        objectName: "courseSearchButton"
+        visible: Navigation.depth === 1 && !stack.busy
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 28
+        anchors.bottomMargin: 20
+        width: 56
+        height: 56
+        Material.elevation: 6
+        Material.background: Theme.brand
+        Material.foreground: "white"
+        font.family: Icons.family
+        font.pixelSize: 26
+        text: Icons.search
+        focusPolicy: Qt.TabFocus
+        Accessible.name: "在全部教程中查找"
+        Accessible.onPressAction: clicked()
+        onClicked: CourseSearch.requestOpen("")
+        FocusOutline {
+            anchors.margins: -3
+            radius: width / 2
+            shown: parent.visualFocus
+        }
+    }
+
     // The mouse's back button.
     TapHandler {
         acceptedButtons: Qt.BackButton

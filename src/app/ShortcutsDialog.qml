@@ -27,6 +27,10 @@ Dialog {
         ["Alt+← / Backspace / 鼠标后退键", "返回"],
         ["Alt+Home", "回到首页"],
         ["Ctrl+= / Ctrl+- / Ctrl+0", "放大、缩小、还原文档文字"],
+        ["Ctrl+F", "在本课中查找（首页：在全部教程中查找）"],
+        ["Enter / F3, Shift+Enter / Shift+F3", "下一个、上一个匹配项"],
+        ["Ctrl+Shift+F", "在全部教程中查找"],
+        ["Ctrl+Shift+O", "打开本课目录"],
         ["Ctrl+Q", "退出"],
         ["F1 / Ctrl+?", "显示本窗口"]
     ]

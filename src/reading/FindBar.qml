@@ -73,6 +73,12 @@ Pane {
             onClicked: bar.find.next()
         }
         IconToolButton {
+            objectName: "findInCourse"
+            iconText: Icons.search
+            name: "在全部教程中查找"
+            onClicked: CourseSearch.requestOpen(bar.find.query)
+        }
+        IconToolButton {
             objectName: "findClose"
             iconText: Icons.close
             name: "关闭查找"

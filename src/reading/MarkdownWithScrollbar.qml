@@ -14,6 +14,16 @@ import Tesserine.GifPlayer.Study
 Control {
     id: root
     required property string markdownText
+    // Words to find as soon as the document is shown, and which of their matches to show
+    // (a tutorial opened from the course search); "" for none.
+    property string findWords: ""
+    property int findOccurrence: 0
+    Component.onCompleted: {
+        if (findWords !== "") {
+            find.showMatch(findWords, findOccurrence)
+            findBar.focusField()
+        }
+    }
 
     MarkdownWithScrollbarState {
         id: viewState
@@ -88,6 +98,93 @@ Control {
         target: root.find
         function onCurrentChanged() {
             root.revealMatch()
+        }
+    }
+
+    // The outline: Ctrl+Shift+O or the button at the bottom of the page opens the lesson's
+    // headings, the one the reader is under marked; a heading chosen is scrolled to the top.
+    readonly property LessonOutline outline: viewState.outline
+    Shortcut {
+        sequence: "Ctrl+Shift+O"
+        enabled: root.visible && !viewState.loading && root.outline.count > 0
+        onActivated: root.openOutline()
+    }
+    function openOutline() {
+        outlinePanel.current = Qt.binding(() => root.headingAtTop(frame.contentY))
+        outlinePanel.open()
+    }
+    // The heading of the part at the top of the view: the last one that starts above a line
+    // a little below the top, so that a heading just scrolled to is the reader's. `contentY`
+    // is there so that it is found anew as the document scrolls.
+    function headingAtTop(contentY: real): int {
+        const y = contentY + Math.min(frame.height / 4, 100)
+        let piece = frame.indexAt(frame.width / 2, y)
+        if (piece < 0)
+            piece = frame.topPiece()
+        const above = root.headingsAboveIn(frame.itemAtIndex(piece), y)
+        return outline.headingAt(piece, above)
+    }
+    // Only text pieces hold headings.
+    function headingsAboveIn(piece: var, y: real): int {
+        if (!piece || piece.objectName !== "textPiece")
+            return 0
+        return piece.headingsAbove(y - piece.y)
+    }
+    function goToHeading(row: int) {
+        outlinePanel.close()
+        root.forceActiveFocus()
+        const piece = outline.pieceOf(row)
+        if (piece < 0 || piece >= frame.count)
+            return
+        let item = frame.itemAtIndex(piece)
+        if (!item) {
+            frame.positionViewAtIndex(piece, ListView.Beginning)
+            item = frame.itemAtIndex(piece)
+        }
+        if (!item)
+            return
+        const y = item.objectName === "textPiece" ? Math.max(0, item.headingY(outline.ordinalOf(row)))
+                                                  : 0
+        const at = item.mapToItem(frame.contentItem, 0, y)
+        // Taller than the view: the frame scrolls it to the top.
+        scrollFrame.reveal(at.y - frame.originY + frame.topMargin, frame.height + 1)
+    }
+    OutlinePanel {
+        id: outlinePanel
+        outline: root.outline
+        x: parent.width - width - 20
+        y: 8
+        onHeadingChosen: (row) => root.goToHeading(row)
+        onClosed: {
+            current = -1
+            if (!root.find.active)
+                root.forceActiveFocus()
+        }
+    }
+    RoundButton {
+        id: outlineButton
+        objectName: "outlineButton"
+        visible: !viewState.loading && root.outline.count > 0
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 24
+        anchors.bottomMargin: 16
+        z: 2
+        width: 48
+        height: 48
+        Material.elevation: 4
+        Material.background: root.Material.dialogColor
+        font.family: Icons.family
+        font.pixelSize: 24
+        text: Icons.toc
+        focusPolicy: Qt.TabFocus
+        Accessible.name: "目录"
+        Accessible.onPressAction: clicked()
+        onClicked: root.openOutline()
+        FocusOutline {
+            anchors.margins: -3
+            radius: width / 2
+            shown: outlineButton.visualFocus
         }
     }
 
@@ -234,6 +331,7 @@ Control {
                     roleValue: MarkdownPieceModel.Text
                     Item {
                         id: textPiece
+                        objectName: "textPiece"
                         required property int index
                         required property bool breakAnywhere
                         width: frame.width
@@ -251,6 +349,12 @@ Control {
                             currentColor: root.Material.color(Material.Orange)
                             matchColor: root.Material.theme === Material.Dark ? "#c0d4c35a"
                                                                               : "#a0ffeb3b"
+                        }
+                        function headingsAbove(y: real): int {
+                            return root.outline.headingsAbove(edit.textDocument, y)
+                        }
+                        function headingY(ordinal: int): real {
+                            return root.outline.headingY(edit.textDocument, ordinal)
                         }
                         // Where match `occurrence` is in this piece.
                         function matchArea(occurrence: int): rect {

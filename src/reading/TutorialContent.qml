@@ -70,6 +70,10 @@ Page {
         }
     }
 
+    // What the course search asks this page to find, taken as the page is made.
+    property var findRequest: ({})
+    Component.onCompleted: findRequest = CourseSearch.takeFindRequest(markdownPath)
+
     // The document's text, read once per run and shared by every page of this tutorial.
     readonly property PendingResult markdownLoad: Assets.loadDocument(markdownPath)
 
@@ -84,6 +88,8 @@ Page {
             delegate: MarkdownWithScrollbar {
                 anchors.fill: documentView
                 markdownText: page.markdownLoad.value
+                findWords: page.findRequest.words ?? ""
+                findOccurrence: page.findRequest.occurrence ?? 0
             }
         }
     }

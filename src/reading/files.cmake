@@ -26,6 +26,9 @@ set(READING_SOURCES
   reading/find_text.h reading/find_text.cpp
   reading/lesson_find.h reading/lesson_find.cpp
   reading/find_highlight.h reading/find_highlight.cpp
+  reading/course_index.h reading/course_index.cpp
+  reading/course_search.h reading/course_search.cpp
+  reading/lesson_outline.h reading/lesson_outline.cpp
   reading/reading_anchor.h reading/reading_anchor.cpp
 )
 set(READING_QML_FILES
@@ -36,4 +39,6 @@ set(READING_QML_FILES
   reading/LinkCopyDialog.qml
   reading/FindBar.qml
   reading/MatchFrame.qml
+  reading/CourseSearchDialog.qml
+  reading/OutlinePanel.qml
 )

@@ -151,17 +151,3 @@ QList<FoundHeading> headingsOf(const MarkdownRunScript &script)
     endBlock();
     return headings;
 }
-
-int headingPosition(const QTextDocument &document, int ordinal)
-{
-    if (ordinal < 0)
-        return -1;
-    int seen = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block.blockFormat().headingLevel() <= 0 || block.text().trimmed().isEmpty())
-            continue;
-        if (seen++ == ordinal)
-            return block.position();
-    }
-    return -1;
-}

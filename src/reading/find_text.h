@@ -39,7 +39,3 @@ struct FoundHeading {
     friend bool operator==(const FoundHeading &, const FoundHeading &) = default;
 };
 QList<FoundHeading> headingsOf(const MarkdownRunScript &script);
-
-// The document position of the `ordinal`-th heading block (0 the first) of `document`, or
-// -1 when it has fewer.
-int headingPosition(const QTextDocument &document, int ordinal);

@@ -115,6 +115,21 @@ bool LessonFind::hasMatch(int piece) const
     return at != m_found.matches.end() && at->piece == piece;
 }
 
+void LessonFind::showMatch(const QString &words, int occurrence)
+{
+    m_pendingOccurrence = occurrence;
+    if (words == m_query && m_active) {
+        search();
+        return;
+    }
+    m_query = words;
+    Q_EMIT queryChanged();
+    if (m_active)
+        search();
+    else
+        setActive(true);
+}
+
 void LessonFind::setOrigin(int piece)
 {
     m_origin = qMax(0, piece);
@@ -158,6 +173,11 @@ void LessonFind::apply(FindMatches found)
     }
     if (at == matches.end())
         at = matches.begin();
+    if (m_pendingOccurrence >= 0 && !m_found.needle.isEmpty() && m_sources) {
+        if (size_t(m_pendingOccurrence) < matches.size())
+            at = matches.begin() + m_pendingOccurrence;
+        m_pendingOccurrence = -1;
+    }
     m_current = at == matches.end() ? -1 : int(at - matches.begin());
     if (highlighted() != highlightedBefore || matches != matchesBefore || !sameNeedle)
         Q_EMIT matchesChanged();

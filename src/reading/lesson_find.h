@@ -96,6 +96,9 @@ public:
     // Whether piece `piece` holds a match (read in a binding beside `highlighted`, which
     // notifies its changes).
     Q_INVOKABLE bool hasMatch(int piece) const;
+    // Opens the find with these words at their match `occurrence` (0 the first), once the
+    // matches are known: a tutorial opened from the course search.
+    Q_INVOKABLE void showMatch(const QString &words, int occurrence);
     // The reader is at this piece: a new search starts at the first match from here on.
     Q_INVOKABLE void setOrigin(int piece);
 
@@ -119,6 +122,7 @@ private:
     QString m_query;
     bool m_active = false;
     int m_origin = 0;
+    int m_pendingOccurrence = -1;
     int m_current = -1;
     bool m_searching = false;
     std::shared_ptr<const std::vector<FindSource>> m_sources;

@@ -158,6 +158,7 @@ MarkdownBuild buildMarkdown(const QString &markdown, const MarkdownStyleSheet &s
     }
     if (build.rendering.pieces.size() > maxPieces)
         endEarly(build);
+    build.headings = outlineOf(build.rendering.pieces);
     return build;
 }
 

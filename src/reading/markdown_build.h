@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lesson_outline.h"
 #include "markdown_piece_model.h"
 #include "markdown_renderer.h"
 #include "markdown_style_sheet.h"
@@ -21,6 +22,7 @@ struct MarkdownBuild {
     // The widest text or picture unwrapped; infinite once one is at least as wide as the
     // window, which the view never outgrows. GIF cards are measured by the view.
     qreal naturalWidth = 0;
+    QList<OutlineHeading> headings; // the document's outline
     QStringList logLines;
 };
 

@@ -209,6 +209,7 @@ void MarkdownWithScrollbarState::apply(MarkdownBuild &build)
     m_pieces.setPieces(build.pieces, takePlayers(build.pieces, sameText), !keepViews);
     if (!sameSource)
         m_find.setSources(findSources());
+    m_outline.setHeadings(build.headings);
     if (restyle)
         refillShown();
     if (loading() != wasLoading)

@@ -59,6 +59,8 @@ class MarkdownWithScrollbarState : public QObject, public QQmlParserStatus
     Q_PROPERTY(MarkdownPieceModel *pieces READ pieces CONSTANT)
     /// What the document's links do, and the copy dialog's state.
     Q_PROPERTY(LinkRouter *links READ links CONSTANT)
+    /// The document's headings.
+    Q_PROPERTY(LessonOutline *outline READ outline CONSTANT)
     /// Find in the document.
     Q_PROPERTY(LessonFind *find READ find CONSTANT)
     /// Whether the pieces shown are not yet those of `markdownText` (the view shows a
@@ -92,6 +94,7 @@ public:
     MarkdownPieceModel *pieces() { return &m_pieces; }
     LinkRouter *links() { return &m_links; }
     LessonFind *find() { return &m_find; }
+    LessonOutline *outline() { return &m_outline; }
     bool loading() const { return !m_applied || m_renderedText != m_markdownText; }
     qreal naturalWidth() const { return qMax(m_builtWidth, m_gifCardWidth); }
     const MarkdownRendering &rendering() const { return m_rendering; }
@@ -146,6 +149,7 @@ private:
     MarkdownPieceModel m_pieces;
     LinkRouter m_links;
     LessonFind m_find;
+    LessonOutline m_outline;
     MarkdownFillQueue m_fillQueue;
     // The text items filled so far, by piece; those gone are dropped at the next refill.
     QHash<int, QPointer<QQuickTextDocument>> m_shown;
