@@ -1,5 +1,10 @@
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -57,6 +62,18 @@ private:
         // A new engine per page, so that its singletons see this test's bundle.
         m_engine.reset();
         m_fixture.reset(catalogue);
+        // A cover for every entry: a card asks for its cover as it is shown, and a missing
+        // one is a warning, which fails a test whenever the image gets to it in time.
+        const QJsonArray entries = QJsonDocument::fromJson(catalogue).array();
+        for (const QJsonValue &entry : entries) {
+            const QString folder = entry.toObject().value(QStringLiteral("content")).toString();
+            if (folder.isEmpty())
+                continue;
+            QDir(m_fixture.dir->path()).mkpath(folder);
+            QImage cover(16, 9, QImage::Format_RGB32);
+            cover.fill(Qt::gray);
+            cover.save(m_fixture.dir->filePath(folder + QStringLiteral("/cover.jpg")));
+        }
         AssetBundle::setInstance(m_fixture.bundle.get());
         m_engine.reset(new QQmlEngine);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
