@@ -1,9 +1,15 @@
-// Start-up: the time from starting the application's process to its first rendered frame,
-// beside the same for a minimal Qt Quick window (one empty window, no controls) started
-// the same way. Each iteration starts both, one after the other, and reads the scene
-// graph's own timing log on their standard error for the first "frame rendered" line.
+// Start-up as the user sees it: the time from starting a process to the first frame of its
+// window that reaches the screen (the first change of the screen's pixels), and the
+// processor time the process has used by then, for the application, the peer reader (a stock
+// Qt Quick reader of the same collection, bench/peer_reader) and a minimal Qt Quick window
+// (one empty window, no controls). Each iteration starts the three one after the other, in
+// an order that turns with every iteration; their medians are printed side by side. Once
+// a window's pixels have stopped changing for a second (covers in, animations over), its
+// resident memory is read: the home page's memory beside the peer's.
 //
-// Needs a display (run it under xvfb-run); the scene graph renders as it does for a user.
+// Needs a display with MIT-SHM and XTest (xvfb-run) larger than 1296 x 848, so that the
+// application's window gets its full 1280 x 800, the size of the other two:
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/dev/bench/bench_startup
 
 #include <benchmark/benchmark.h>
 
@@ -13,21 +19,36 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QThread>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include <unistd.h>
+
+#include "screen_watch.h"
 
 namespace
 {
 
 constexpr auto kMinimalWindowFlag = "--minimal-window";
+// A window whose pixels stay the same this long has finished drawing its first page.
+constexpr qint64 kSettledMs = 1000;
+constexpr qint64 kGiveUpMs = 15000;
 
-struct FirstFrame {
+struct OnScreen {
     double wallMs = 0;
     // The process's own processor time until then (all its threads): unlike the wall time,
     // it hardly changes with what else the machine is doing.
     double cpuMs = 0;
+    double residentMiB = 0;
+};
+
+struct Program {
+    const char *name;
+    QString path;
+    QStringList arguments;
 };
 
 // User and system time the process `pid` has used so far, in milliseconds.
@@ -46,69 +67,134 @@ double cpuMillisecondsOf(qint64 pid)
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
-// Starts `program` and returns the time until its first rendered frame, or nothing when it
-// never renders one within ten seconds.
-std::optional<FirstFrame> firstFrameOf(const QString &program, const QStringList &arguments)
+double residentMiBOf(qint64 pid)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("qt.scenegraph.time.renderloop=true"));
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setReadChannel(QProcess::StandardError);
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toDouble() / 1024.0;
+    }
+    return 0;
+}
 
+// Grabs the screen until `done` says so or the time is up; false when the time ran out.
+template <typename Done>
+bool watchScreen(ScreenWatch &screen, ScreenWatch::Pixels *now, qint64 limitMs, Done done)
+{
     QElapsedTimer clock;
     clock.start();
-    process.start(program, arguments);
-    std::optional<FirstFrame> result;
-    QByteArray log;
-    while (!result && clock.elapsed() < 10000 && process.state() != QProcess::NotRunning) {
-        if (!process.waitForReadyRead(100))
-            continue;
-        log += process.readAllStandardError();
-        if (log.contains("frame rendered"))
-            result = FirstFrame{double(clock.nsecsElapsed()) / 1e6,
-                                cpuMillisecondsOf(process.processId())};
+    while (clock.elapsed() < limitMs) {
+        screen.grab(now);
+        if (done())
+            return true;
+        QThread::usleep(200);
+    }
+    return false;
+}
+
+// Starts `program` on a screen that shows none of the programs and measures its first
+// frame on screen; nothing when it shows none in time.
+std::optional<OnScreen> firstFrameOf(ScreenWatch &screen, const Program &program)
+{
+    ScreenWatch::Pixels before;
+    ScreenWatch::Pixels now;
+    screen.grab(&before);
+
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program.path, program.arguments);
+    if (!process.waitForStarted())
+        return std::nullopt;
+    const qint64 pid = process.processId();
+
+    std::optional<OnScreen> result;
+    if (watchScreen(screen, &now, kGiveUpMs, [&] { return now != before; }))
+        result = OnScreen{double(clock.nsecsElapsed()) / 1e6, cpuMillisecondsOf(pid), 0};
+
+    if (result) {
+        ScreenWatch::Pixels last = now;
+        QElapsedTimer still;
+        still.start();
+        watchScreen(screen, &now, kGiveUpMs, [&] {
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+            return still.elapsed() >= kSettledMs;
+        });
+        result->residentMiB = residentMiBOf(pid);
     }
     process.kill();
     process.waitForFinished();
+    // The next program starts on the screen as it was, not over this one's last frame.
+    watchScreen(screen, &now, 5000, [&] { return now == before; });
     return result;
 }
 
-void firstPaint(benchmark::State &state)
+double median(std::vector<double> values)
 {
-    const QString self = QCoreApplication::applicationFilePath();
-    FirstFrame appTotal;
-    FirstFrame minimalTotal;
-    for (auto _ : state) {
-        const std::optional<FirstFrame> minimal =
-            firstFrameOf(self, {QString::fromLatin1(kMinimalWindowFlag)});
-        const std::optional<FirstFrame> app =
-            firstFrameOf(QStringLiteral(TESSERINE_EXECUTABLE), {});
-        if (!minimal || !app) {
-            state.SkipWithError("a process rendered no frame: is there a display?");
-            return;
-        }
-        state.SetIterationTime(app->wallMs / 1000);
-        appTotal.wallMs += app->wallMs;
-        appTotal.cpuMs += app->cpuMs;
-        minimalTotal.wallMs += minimal->wallMs;
-        minimalTotal.cpuMs += minimal->cpuMs;
-    }
-    const double iterations = double(state.iterations());
-    state.counters["tesserine_ms"] = appTotal.wallMs / iterations;
-    state.counters["minimal_window_ms"] = minimalTotal.wallMs / iterations;
-    state.counters["ratio"] = appTotal.wallMs / minimalTotal.wallMs;
-    state.counters["tesserine_cpu_ms"] = appTotal.cpuMs / iterations;
-    state.counters["minimal_window_cpu_ms"] = minimalTotal.cpuMs / iterations;
-    state.counters["cpu_ratio"] = appTotal.cpuMs / minimalTotal.cpuMs;
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-BENCHMARK(firstPaint)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+void firstFrameOnScreen(benchmark::State &state)
+{
+    ScreenWatch screen;
+    if (!screen.isOpen()) {
+        state.SkipWithError("no X display with shared memory: run it under xvfb-run");
+        return;
+    }
+    const std::array<Program, 3> programs{
+        Program{"tesserine", QStringLiteral(TESSERINE_EXECUTABLE), {}},
+        Program{"peer_reader", QStringLiteral(TESSERINE_PEER_EXECUTABLE), {}},
+        Program{"minimal_window",
+                QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kMinimalWindowFlag)}}};
+    std::array<std::vector<double>, 3> wall, cpu, resident;
+    size_t turn = 0;
+    for (auto _ : state) {
+        double appWallMs = 0;
+        for (size_t i = 0; i < programs.size(); ++i) {
+            const size_t which = (turn + i) % programs.size();
+            const std::optional<OnScreen> run = firstFrameOf(screen, programs[which]);
+            if (!run) {
+                const std::string message = std::string(programs[which].name) + " showed no frame";
+                state.SkipWithError(message.c_str());
+                return;
+            }
+            wall[which].push_back(run->wallMs);
+            cpu[which].push_back(run->cpuMs);
+            resident[which].push_back(run->residentMiB);
+            if (which == 0)
+                appWallMs = run->wallMs;
+        }
+        ++turn;
+        state.SetIterationTime(appWallMs / 1000);
+    }
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const std::string name = programs[i].name;
+        state.counters[name + "_ms"] = median(wall[i]);
+        state.counters[name + "_cpu_ms"] = median(cpu[i]);
+        state.counters[name + "_MiB"] = median(resident[i]);
+    }
+    state.counters["vs_peer"] = median(wall[0]) / median(wall[1]);
+    state.counters["vs_minimal"] = median(wall[0]) / median(wall[2]);
+    state.counters["cpu_vs_peer"] = median(cpu[0]) / median(cpu[1]);
+    state.counters["cpu_vs_minimal"] = median(cpu[0]) / median(cpu[2]);
+    state.counters["MiB_vs_peer"] = median(resident[0]) / median(resident[1]);
+}
 
-// The peer: a process that shows one empty Qt Quick window.
+BENCHMARK(firstFrameOnScreen)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The floor: a process that shows one empty Qt Quick window.
 int runMinimalWindow(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);

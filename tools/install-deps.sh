@@ -2,7 +2,7 @@
 # Installs the Debian packages Tesserine needs, by purpose, and only those that are missing:
 #   (no option)       building and running the application
 #   --test            and the test suite: clang and its sanitizer runtime for the sanitized
-#                     development build, the benchmarks' library for the release build
+#                     development build, the benchmarks' libraries for the release build
 #   --ci              and what CI runs beside the suite: the format check, shellcheck, Xvfb
 #                     and xdotool for the soak, and the package checks
 #   --package-checks  building and running, and the Debian package's checks
@@ -22,7 +22,7 @@ run_packages=(
   fonts-noto-core fonts-noto-cjk fonts-material-design-icons-iconfont fonts-dejavu-core
 )
 test_packages=(
-  clang libclang-rt-14-dev libbenchmark-dev
+  clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxext-dev libxtst-dev
 )
 ci_packages=(
   clang-format git shellcheck
