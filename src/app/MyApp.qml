@@ -34,11 +34,8 @@ Page {
         target.card.focusReason = reason
     }
 
-    header: ToolBar {
+    header: TitleBar {
         Material.foreground: "white"
-        // The bar's shadow is drawn through layers as wide as the window and its margins:
-        // a page covered by another keeps none.
-        Material.elevation: page.visible ? 4 : 0
         Label {
             text: "Tesserine"
             anchors.left: parent.left

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Tesserine
+import Tesserine.Common
 
 // One grid cell: a raised card with the stretched 16 : 9 cover and the numbered title.
 // Each newly built cell slides down into place from 100 above over 600 ms.
@@ -59,13 +60,17 @@ Item {
 
         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
-        background: Rectangle {
-            radius: 4
-            color: "white"
-            // A layer holds a texture of the card and its shadow's margin: it is kept only
-            // while the card is shown, not while a tutorial page covers the home page.
-            layer.enabled: visible
-            layer.effect: ElevationEffect { elevation: 1 }
+        background: Item {
+            CardShadow {
+                id: shadow
+                anchors.fill: parent
+                anchors.margins: -shadow.reach
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 4
+                color: "white"
+            }
         }
 
         // The content keeps within the card's rounded shape, with anti-aliased corners: the

@@ -24,11 +24,8 @@ Page {
         return true
     }
 
-    header: ToolBar {
+    header: TitleBar {
         Material.foreground: "white"
-        // The bar's shadow is drawn through layers as wide as the window and its margins:
-        // a page covered by another keeps none.
-        Material.elevation: page.visible ? 4 : 0
         RowLayout {
             anchors.fill: parent
             spacing: 0

@@ -9,6 +9,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -139,6 +140,50 @@ private Q_SLOTS:
                 QCOMPARE(cover->property("sourceSize").toSize(), QSize(250, 141));
             }
         }
+    }
+
+    // Every card and the title bar draw their shadow from one picture each, found in the
+    // resources, and nothing on the page renders through a layer of its own: a layer per
+    // card is an offscreen texture and pass per card, which start-up cannot afford.
+    void shadowsArePicturesNotLayers()
+    {
+        useBundle(R"([{"content":"assets/t/a","title":"Alpha","desc":""},
+                      {"content":"assets/t/b","title":"Beta","desc":""},
+                      {"content":"assets/t/c","title":"Gamma","desc":""}])");
+        QQuickWindow window;
+        window.resize(1280, 800);
+        auto page = showHomePage(&window);
+        QVERIFY(page);
+        page->setSize(QSizeF(1280, 800));
+        QTRY_COMPARE(visibleItems(page.get(), "QQuickAbstractButton", "tutorialCard").size(), 3);
+
+        const auto shadowsFrom = [&page](const QString &file) {
+            return findItems(page.get(), [&file](QQuickItem *item) {
+                return item->inherits("QQuickImageBase") &&
+                       item->property("source").toUrl().path().endsWith(file);
+            });
+        };
+        const QList<QQuickItem *> cardShadows = shadowsFrom(QStringLiteral("/shadows/card.png"));
+        const QList<QQuickItem *> barShadows =
+            shadowsFrom(QStringLiteral("/shadows/title-bar.png"));
+        QCOMPARE(cardShadows.size(), 3);
+        QCOMPARE(barShadows.size(), 1);
+        for (QQuickItem *shadow : cardShadows + barShadows)
+            QTRY_COMPARE(shadow->property("status").toInt(), 1); // Image.Ready
+        // The card's shadow reaches beyond the card on every side; the bar's lies below it.
+        QQuickItem *card =
+            visibleItems(page.get(), "QQuickAbstractButton", "tutorialCard").constFirst();
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QRectF shadowRect = cardShadows.constFirst()->mapRectToScene(
+            QRectF(0, 0, cardShadows.constFirst()->width(), cardShadows.constFirst()->height()));
+        QCOMPARE(shadowRect, cardRect.adjusted(-10, -10, 10, 10));
+        QCOMPARE(barShadows.constFirst()->mapToScene(QPointF(0, 0)), QPointF(0, 48));
+
+        const QList<QQuickItem *> layered = findItems(page.get(), [](QQuickItem *item) {
+            return QQmlProperty::read(item, QStringLiteral("layer.enabled")).toBool();
+        });
+        QVERIFY2(layered.isEmpty(),
+                 layered.isEmpty() ? "" : layered.constFirst()->metaObject()->className());
     }
 
     void showsTheErrorWhenTheCatalogueIsMissing()

@@ -3,6 +3,7 @@
 #include "gif_writer.h"
 #include "icon_renderer.h"
 #include "scene_renderer.h"
+#include "shadow_renderer.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -181,7 +182,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption scenesOption(
         u"scenes"_qs, u"Scene folder (default: <root>/tools/assetgen/scenes)."_qs, u"dir"_qs);
     const QCommandLineOption onlyOption(
-        u"only"_qs, u"Render one tutorial folder (or \"icon\"); the manifest is left alone."_qs,
+        u"only"_qs,
+        u"Render one tutorial folder (or \"icon\", or \"shadows\"); the manifest is left alone."_qs,
         u"folder"_qs);
     parser.addOptions({rootOption, scenesOption, onlyOption});
     parser.process(app);
@@ -202,6 +204,13 @@ int main(int argc, char *argv[])
     bool ok = true;
     for (const QString &name : files)
         ok = renderSceneFile(ctx, scenes.filePath(name), only) && ok;
+    if (only.isEmpty() || only == u"shadows") {
+        QString error;
+        if (!renderShadows(QDir(ctx.root.filePath(u"src/common/shadows"_qs)), &error)) {
+            report(error);
+            ok = false;
+        }
+    }
     if (ok && only.isEmpty())
         ok = writeManifest(ctx, ctx.root.filePath(u"tools/assetgen/expected_gifs.json"_qs));
     return ok ? 0 : 1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rebuilds assetgen and redraws every tutorial picture, cover and the application icon from
-# tools/assetgen/scenes/, then rewrites tools/assetgen/expected_gifs.json.
+# tools/assetgen/scenes/ and the views' shadows (src/common/shadows/), then rewrites
+# tools/assetgen/expected_gifs.json.
 # Usage: tools/assetgen/regenerate.sh [BUILD_DIR]   (default: build/assetgen)
 set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
