@@ -1,9 +1,10 @@
 // Start-up as the user sees it: the time from starting a process to the first frame of its
 // window that reaches the screen (the first change of the screen's pixels), and the
 // processor time the process has used by then, for the application, the peer reader (a stock
-// Qt Quick reader of the same collection, bench/peer_reader) and a minimal Qt Quick window
-// (one empty window, no controls). Each iteration starts the three one after the other, in
-// an order that turns with every iteration; their medians are printed side by side. Once
+// Qt Quick reader of the same collection, bench/peer_reader; with and without its disk
+// caches of compiled shaders) and a minimal Qt Quick window (one empty window, no
+// controls). Each iteration starts them one after the other, in an order that turns with
+// every iteration; their medians are printed side by side. Once
 // a window's pixels have stopped changing for a second (covers in, animations over), its
 // resident memory is read: the home page's memory beside the peer's.
 //
@@ -49,6 +50,8 @@ struct Program {
     const char *name;
     QString path;
     QStringList arguments;
+    // Set in the program's environment, beside the bench's own.
+    QList<QPair<QString, QString>> environment = {};
 };
 
 // User and system time the process `pid` has used so far, in milliseconds.
@@ -103,6 +106,10 @@ std::optional<OnScreen> firstFrameOf(ScreenWatch &screen, const Program &program
     screen.grab(&before);
 
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : program.environment)
+        environment.insert(name, value);
+    process.setProcessEnvironment(environment);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
@@ -152,13 +159,22 @@ void firstFrameOnScreen(benchmark::State &state)
         state.SkipWithError("no X display with shared memory: run it under xvfb-run");
         return;
     }
-    const std::array<Program, 3> programs{
+    // The application keeps no file between runs, so every start compiles its shaders
+    // again; a stock reader keeps them in Mesa's and Qt's disk caches, warm from its last
+    // run. The peer is measured both ways: as it runs, and kept from its disk caches as the
+    // application is.
+    const std::array<Program, 4> programs{
         Program{"tesserine", QStringLiteral(TESSERINE_EXECUTABLE), {}},
         Program{"peer_reader", QStringLiteral(TESSERINE_PEER_EXECUTABLE), {}},
+        Program{"peer_no_disk_cache",
+                QStringLiteral(TESSERINE_PEER_EXECUTABLE),
+                {},
+                {{QStringLiteral("MESA_SHADER_CACHE_DISABLE"), QStringLiteral("true")},
+                 {QStringLiteral("QT_DISABLE_SHADER_DISK_CACHE"), QStringLiteral("1")}}},
         Program{"minimal_window",
                 QCoreApplication::applicationFilePath(),
                 {QString::fromLatin1(kMinimalWindowFlag)}}};
-    std::array<std::vector<double>, 3> wall, cpu, resident;
+    std::array<std::vector<double>, 4> wall, cpu, resident;
     size_t turn = 0;
     for (auto _ : state) {
         double appWallMs = 0;
@@ -185,11 +201,16 @@ void firstFrameOnScreen(benchmark::State &state)
         state.counters[name + "_cpu_ms"] = median(cpu[i]);
         state.counters[name + "_MiB"] = median(resident[i]);
     }
-    state.counters["vs_peer"] = median(wall[0]) / median(wall[1]);
-    state.counters["vs_minimal"] = median(wall[0]) / median(wall[2]);
-    state.counters["cpu_vs_peer"] = median(cpu[0]) / median(cpu[1]);
-    state.counters["cpu_vs_minimal"] = median(cpu[0]) / median(cpu[2]);
-    state.counters["MiB_vs_peer"] = median(resident[0]) / median(resident[1]);
+    const auto ratio = [](const std::vector<double> &ours, const std::vector<double> &theirs) {
+        return median(ours) / median(theirs);
+    };
+    state.counters["vs_peer"] = ratio(wall[0], wall[1]);
+    state.counters["vs_peer_no_disk_cache"] = ratio(wall[0], wall[2]);
+    state.counters["vs_minimal"] = ratio(wall[0], wall[3]);
+    state.counters["cpu_vs_peer"] = ratio(cpu[0], cpu[1]);
+    state.counters["cpu_vs_peer_no_disk_cache"] = ratio(cpu[0], cpu[2]);
+    state.counters["cpu_vs_minimal"] = ratio(cpu[0], cpu[3]);
+    state.counters["MiB_vs_peer"] = ratio(resident[0], resident[1]);
 }
 
 BENCHMARK(firstFrameOnScreen)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
