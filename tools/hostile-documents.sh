@@ -69,10 +69,30 @@ wait_shown() { # LOG COUNT: until the log has COUNT documents shown, or the time
   done
 }
 x() { xdotool "$@" 2>/dev/null || true; }
+# The keys the X server holds down, as key codes. A key pressed by xdotool stays down when
+# the window it was sent to vanishes before the release (the app quits on the press of
+# Control+Q), and every later app then sees it held.
+keys_held() {
+  python3 - <<'PY'
+import ctypes, ctypes.util
+xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+display = ctypes.c_void_p(xlib.XOpenDisplay(None))
+keys = (ctypes.c_char * 32)()
+xlib.XQueryKeymap(display, keys)
+print(" ".join(str(i * 8 + bit) for i, byte in enumerate(keys.raw) for bit in range(8)
+               if byte >> bit & 1))
+PY
+}
 
 printf '%-16s %10s %20s %20s\n' document "shown (s)" "load: stall / >100" "scroll: stall / >100"
 while read -r number name; do
   log="$work/$name.log"
+  held="$(keys_held)"
+  if [ -n "$held" ]; then
+    echo "hostile-documents: keys $held are held down on the X server before $name" >&2
+    exit 1
+  fi
   TESSERINE_HEARTBEAT=1 QT_LOGGING_RULES="tesserine.reading.debug=true" \
     QT_MESSAGE_PATTERN="%{time hh:mm:ss.zzz} %{message}" "$app" "$start_on" > /dev/null 2> "$log" &
   pid=$!
@@ -99,8 +119,14 @@ while read -r number name; do
   x key --window "$window" End; sleep 3
   if [ -n "${SCREENSHOTS:-}" ]; then import -window root "$SCREENSHOTS/$name-end.png"; fi
   x key --window "$window" Home; sleep 2
-  x key --window "$window" ctrl+q
+  # Quits as a reader does, through the focused window; the keys are let go whether or
+  # not the window was still there to hear their release.
+  x windowfocus --sync "$window"
+  x key ctrl+q
+  x keyup ctrl+q
+  quit="quit"
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then quit="did not quit on Control+Q"; fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   if [ -n "$shown" ]; then
@@ -111,4 +137,5 @@ while read -r number name; do
   fi
   printf '%-16s %10s %20s %20s\n' "$name" "$shown" "$(heartbeat "$log" 2)" \
     "$(heartbeat "$log" 3)"
+  if [ "$quit" != quit ]; then echo "  ($name: $quit)"; fi
 done < "$work/plan"

@@ -50,6 +50,9 @@ GifImage::GifImage(QQuickItem *parent) : QQuickItem(parent)
 
 GifImage::~GifImage()
 {
+    // With the ones below, what a measurement of a page needs to know of its GIFs: which
+    // exist and which are on screen (QT_LOGGING_RULES=tesserine.gif.debug=true).
+    qCDebug(gifLog, "gif image gone, %s", qUtf8Printable(m_source));
     if (m_started && m_controller)
         m_controller->removeListener(listenerIdentity());
 }
@@ -163,6 +166,7 @@ void GifImage::componentComplete()
 {
     QQuickItem::componentComplete();
     m_started = true;
+    qCDebug(gifLog, "gif image built, %s", qUtf8Printable(m_source));
     if (m_controller)
         m_controller->addListener(listenerIdentity());
     if (m_player)
@@ -349,6 +353,8 @@ void GifImage::updateInView()
     if (inView == m_inView)
         return;
     m_inView = inView;
+    qCDebug(gifLog, "gif image %s, %s", m_inView ? "in view" : "out of view",
+            qUtf8Printable(m_source));
     if (m_inView && m_redrawKept) {
         m_redrawKept = false;
         update();
