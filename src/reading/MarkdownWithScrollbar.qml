@@ -318,8 +318,21 @@ Control {
             onContentHeightChanged: restoreAfterLayout.restart()
             onOriginYChanged: restoreAfterLayout.restart()
             onContentYChanged: {
-                if (!restoring && !reflowPending && Math.abs(contentY - anchoredY) >= 1)
-                    captureAnchor()
+                if (restoring || reflowPending || Math.abs(contentY - anchoredY) < 1)
+                    return
+                // A step while a change of layout still waits for its restore (a piece above
+                // the view grew and pushed what is in view down): the reading position is put
+                // back first and the step made from there, or the capture would take the push
+                // for the reader's own move. A jump (an end, the thumb) is taken as it lands.
+                if (restoreAfterLayout.running && Math.abs(contentY - anchoredY) < height / 2) {
+                    const moved = contentY - anchoredY
+                    restoreAfterLayout.stop()
+                    restoreAnchor()
+                    restoring = true
+                    contentY += moved
+                    restoring = false
+                }
+                captureAnchor()
             }
 
             // Each piece is a row as wide as the frame, with its content in the document's

@@ -71,6 +71,17 @@ public:
         return settle();
     }
 
+    // A key pressed in the document, as the reader presses it, and the step it starts left
+    // to run its course frame by frame, as on screen.
+    bool key(Qt::Key key)
+    {
+        QTest::keyClick(window, key);
+        QVariantAnimation *step = wheel->animation();
+        return QTest::qWaitFor([step] { return step->state() == QAbstractAnimation::Stopped; },
+                               5000) &&
+               settle();
+    }
+
     // Lets the list lay out and build what the last move brought into view: two frames of
     // the window and the turns of the event loop between them.
     bool settle()

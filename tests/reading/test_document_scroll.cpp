@@ -1,3 +1,4 @@
+#include "app_fonts.h"
 #include "asset_bundle.h"
 #include "fetch_gif.h"
 
@@ -78,6 +79,7 @@ class TestDocumentScroll : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        useApplicationFonts();
         m_bundle = std::make_unique<AssetBundle>(QStringLiteral(TESSERINE_SOURCE_DIR));
         AssetBundle::setInstance(m_bundle.get());
         m_gifAssets = std::make_unique<GifAssetSource>(
@@ -93,6 +95,10 @@ private Q_SLOTS:
 
     void longRunsScrollByWheelToTheEndAndBack();
     void theLineReadStaysAtTheTopAcrossAReflow();
+    void aStepUpFromTheEndMovesOneStep_data();
+    void aStepUpFromTheEndMovesOneStep();
+    void aPieceGrowingAboveTheViewDuringAStepMovesNothingInView_data();
+    void aPieceGrowingAboveTheViewDuringAStepMovesNothingInView();
 
 private:
     std::unique_ptr<AssetBundle> m_bundle;
@@ -186,6 +192,102 @@ void TestDocumentScroll::theLineReadStaysAtTheTopAcrossAReflow()
         QVERIFY(view.settle());
         QVERIFY2(readAtTop(), qPrintable(QStringLiteral("at width %1").arg(width)));
     }
+}
+
+void TestDocumentScroll::aStepUpFromTheEndMovesOneStep_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QSize>("window");
+    const QString firstTutorial = QStringLiteral("assets/tutorials/01-lines/t.md");
+    // The document's part of a 1280 x 400 window and of a 1280 x 800 one, below the title bar.
+    QTest::newRow("first tutorial, short window") << firstTutorial << QSize(1280, 352);
+    QTest::newRow("first tutorial, tall window") << firstTutorial << QSize(1280, 752);
+}
+
+// End goes to the end of the document; one Up from there moves the content one step down,
+// wherever the list had guessed the pieces above to be.
+void TestDocumentScroll::aStepUpFromTheEndMovesOneStep()
+{
+    QFETCH(QString, document);
+    QFETCH(QSize, window);
+    const LoadResult<QString> markdown = m_bundle->readText(document);
+    QVERIFY(markdown.ok());
+    DocumentView view(markdown.value(), window);
+    QVERIFY(view.shown());
+    view.window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(view.window));
+
+    QVERIFY(view.key(Qt::Key_End));
+    QVERIFY(view.settle());
+    const Look atEnd = look(view);
+    QVERIFY(view.key(Qt::Key_Up));
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(view.settle());
+    const std::optional<qreal> moved = movedBetween(view, atEnd);
+    QVERIFY2(moved, "nothing seen at the end is still built");
+    // The list nudges its pieces by less than a pixel as it lays them out, and the view
+    // takes no new anchor for a move of less than a pixel.
+    QVERIFY2(qAbs(*moved + ScrollwithMouseWheel::notchStep) < 2,
+             qPrintable(QString::number(*moved)));
+}
+
+void TestDocumentScroll::aPieceGrowingAboveTheViewDuringAStepMovesNothingInView_data()
+{
+    QTest::addColumn<bool>("down");
+    QTest::newRow("step down") << true;
+    QTest::newRow("step up") << false;
+}
+
+// A GIF card at the top of the view grows once its GIF is decoded, while a step is under
+// way: what is in view moves by the step alone.
+void TestDocumentScroll::aPieceGrowingAboveTheViewDuringAStepMovesNothingInView()
+{
+    QFETCH(bool, down);
+    DocumentView view(cardsAndLongRuns(30, 2), {1280, 352});
+    QVERIFY(view.shown());
+    // A GIF card across the top of the view, most of it above.
+    const auto cardAtTop = [&view]() -> QQuickItem * {
+        for (QQuickItem *piece : view.builtPieces()) {
+            const qreal top = view.topInView(piece);
+            if (top < 0 && top + piece->height() > 0 && top + piece->height() < 100 &&
+                !findItemsOfClass(piece, "GifImage").isEmpty())
+                return piece;
+        }
+        return nullptr;
+    };
+    QQuickItem *card = nullptr;
+    for (int notches = 0; notches < 200 && !(card = cardAtTop()); ++notches)
+        QVERIFY(view.notch(true));
+    QVERIFY(card);
+    // Measured on what is read below the card.
+    Look before = look(view);
+    const qsizetype at = before.pieces.indexOf(card);
+    if (at >= 0) {
+        before.pieces.removeAt(at);
+        before.tops.removeAt(at);
+    }
+    QVERIFY(!before.pieces.isEmpty());
+
+    const QPointF middle(view.window->width() / 2.0, view.window->height() / 2.0);
+    QWheelEvent event(middle, view.window->mapToGlobal(middle), QPoint(),
+                      QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QGuiApplication::sendEvent(view.window, &event);
+    QVariantAnimation *step = view.wheel->animation();
+    step->setCurrentTime(step->duration() / 2);
+    // The card grows (its picture decoded) and the list lays the pieces out again, pushing
+    // those below it down; the step's next frame comes before the next turn of the event
+    // loop.
+    card->setHeight(card->height() + 36);
+    QVERIFY(QMetaObject::invokeMethod(view.frame, "forceLayout"));
+    step->setCurrentTime(step->duration());
+    QVERIFY(view.settle());
+    QVERIFY(view.settle());
+
+    const std::optional<qreal> moved = movedBetween(view, before);
+    QVERIFY(moved);
+    QVERIFY2(qAbs(*moved - (down ? 1 : -1) * ScrollwithMouseWheel::notchStep) < 2,
+             qPrintable(QString::number(*moved)));
 }
 
 QTEST_MAIN(TestDocumentScroll)
