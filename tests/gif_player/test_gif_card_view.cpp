@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -234,6 +235,29 @@ private Q_SLOTS:
         QCOMPARE(m_clock.pendingCount(), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!controller);
+    }
+    // The range row's two thumbs draw their shadows from the shared pictures; nothing on the
+    // card renders through a layer of its own, which a card arriving in view would have to
+    // create on the frame that shows it.
+    void rangeThumbsDrawTheirShadowsWithoutLayers()
+    {
+        if (!QFile::exists(QStringLiteral(TESSERINE_TEST_DATA_DIR "/three_frames.gif")))
+            QSKIP("GIF fixture missing");
+        auto card = makeCard(QStringLiteral("three_frames.gif"));
+        QVERIFY(card);
+        QTRY_VERIFY(findItem(card.get(), QStringLiteral("rangeRow")));
+        const QList<QQuickItem *> shadows = findItems(card.get(), [](QQuickItem *item) {
+            return item->inherits("QQuickImage") &&
+                   item->property("source").toUrl().path().contains(u"/shadows/slider-thumb");
+        });
+        QCOMPARE(shadows.size(), 2);
+        for (QQuickItem *shadow : shadows)
+            QTRY_COMPARE(shadow->property("status").toInt(), 1); // Image.Ready
+        const QList<QQuickItem *> layered = findItems(card.get(), [](QQuickItem *item) {
+            return QQmlProperty::read(item, QStringLiteral("layer.enabled")).toBool();
+        });
+        QVERIFY2(layered.isEmpty(),
+                 layered.isEmpty() ? "" : layered.constFirst()->metaObject()->className());
     }
     // A screen reader meets the card's controls by name, never by an icon, and hears the
     // picture, the speed and the frame numbers change.

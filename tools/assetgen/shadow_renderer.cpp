@@ -70,6 +70,9 @@ QList<ShadowPicture> applicationShadows()
     return {
         {QStringLiteral("card"), 1, QSizeF(40, 40), QRectF(10, 10, 20, 20), 4, false},
         {QStringLiteral("title-bar"), 4, QSizeF(2, 16), QRectF(-1000, -48, 2002, 48), 0, true},
+        {QStringLiteral("slider-thumb"), 1, QSizeF(40, 40), QRectF(13, 13, 14, 14), 7, false},
+        {QStringLiteral("slider-thumb-pressed"), 6, QSizeF(70, 70), QRectF(28, 28, 14, 14), 7,
+         false},
     };
 }
 

@@ -28,7 +28,9 @@ struct ShadowPicture {
 
 // The shadows the application's views use: "card" (a nine-patch around a card of radius 4
 // at elevation 1, the surface 10 in from every side of a 40 x 40 picture) and "title-bar"
-// (the 16 rows below a title bar at elevation 4, to be stretched along the bar).
+// (the 16 rows below a title bar at elevation 4, to be stretched along the bar), and the
+// range slider's round 14 x 14 thumb at elevation 1 ("slider-thumb", 13 in from the sides of
+// its picture) and 6 while pressed ("slider-thumb-pressed", 28 in), each drawn whole.
 QList<ShadowPicture> applicationShadows();
 
 // The shadow alone, black with its alpha premultiplied, `scale` device pixels to a logical

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import Tesserine.Common
 
 // The GIF card's compact range slider over the frame numbers 1 .. frameCount. Its thumbs
@@ -97,13 +96,14 @@ RangeSlider {
             color: control.Material.accentColor
             opacity: thumb.node.pressed ? 0.2 : 0
         }
+        SliderThumbShadow {
+            anchors.centerIn: parent
+            pressed: thumb.node.pressed
+        }
         Rectangle {
             anchors.fill: parent
             radius: 7
             color: control.Material.accentColor
-            // Its layer (the thumb and its shadow's margin) is kept only while shown.
-            layer.enabled: visible
-            layer.effect: ElevationEffect { elevation: thumb.node.pressed ? 6 : 1 }
         }
         FocusOutline {
             anchors.margins: -4
