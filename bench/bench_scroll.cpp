@@ -1,4 +1,4 @@
-// Wheel scrolling as the user sees it: tutorial 06 opened in the application and in the
+// Wheel scrolling as the user sees it: the sphere lesson (08) opened in the application and in the
 // peer reader (bench/peer_reader), a scripted wheel run over its document (20 notches down,
 // one every 63 ms, through XTest), and the screen copied through MIT-SHM throughout, so that
 // each change of its pixels that moves the document (more than half the window's height) is
@@ -138,7 +138,7 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void wheelScrollOfTutorial06(benchmark::State &state)
+void wheelScrollOfTheSphereLesson(benchmark::State &state)
 {
     ScreenWatch screen;
     if (!screen.isOpen()) {
@@ -146,10 +146,10 @@ void wheelScrollOfTutorial06(benchmark::State &state)
         return;
     }
     const std::array<Program, 2> programs{
-        Program{"tesserine", QStringLiteral(TESSERINE_EXECUTABLE), {QStringLiteral("6")}},
+        Program{"tesserine", QStringLiteral(TESSERINE_EXECUTABLE), {QStringLiteral("8")}},
         Program{"peer_reader",
                 QStringLiteral(TESSERINE_PEER_EXECUTABLE),
-                {QStringLiteral("--open=6")}}};
+                {QStringLiteral("--open=8")}}};
     std::array<std::array<std::vector<double>, 5>, 2> figures;
     size_t turn = 0;
     for (auto _ : state) {
@@ -182,7 +182,7 @@ void wheelScrollOfTutorial06(benchmark::State &state)
     }
 }
 
-BENCHMARK(wheelScrollOfTutorial06)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(wheelScrollOfTheSphereLesson)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
