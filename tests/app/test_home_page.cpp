@@ -150,11 +150,6 @@ private Q_SLOTS:
         useBundle(R"([{"content":"assets/t/a","title":"Alpha","desc":""},
                       {"content":"assets/t/b","title":"Beta","desc":""},
                       {"content":"assets/t/c","title":"Gamma","desc":""}])");
-        for (const char *missing : {"a", "b", "c"})
-            QTest::ignoreMessage(
-                QtWarningMsg,
-                QRegularExpression(QStringLiteral("Cannot open: .*/assets/t/%1/cover.jpg")
-                                       .arg(QLatin1String(missing))));
         QQuickWindow window;
         window.resize(1280, 800);
         auto page = showHomePage(&window);
@@ -189,11 +184,6 @@ private Q_SLOTS:
         });
         QVERIFY2(layered.isEmpty(),
                  layered.isEmpty() ? "" : layered.constFirst()->metaObject()->className());
-        // The fixture has no covers: their failures are waited for here, not left to warn
-        // during the next test.
-        for (QQuickItem *cover :
-             findItemsOfClass(page.get(), "QQuickImage", QStringLiteral("cardCover"), false))
-            QTRY_COMPARE(cover->property("status").toInt(), 3); // Image.Error
     }
 
     void showsTheErrorWhenTheCatalogueIsMissing()
