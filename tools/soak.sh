@@ -2,8 +2,8 @@
 # The checks run through await, which shellcheck cannot follow.
 # shellcheck disable=SC2317
 # A soak of the release app under Xvfb at 1280 x 800, driven as a reader would: CYCLES times
-# (default 50) a tutorial is opened from the home page by keyboard (the second card, whose
-# first GIF card is the page's first picture), that GIF is opened in the study view and
+# (default 50) a tutorial is opened from the home page by keyboard (the fourth card, whose
+# first GIF card is in the page's first screen), that GIF is opened in the study view and
 # closed, the GIF's keys are pressed in both (play / pause, next, previous,
 # loop), then every control of its card in turn and its speed box, and the page is closed
 # back home by Alt + Left. Every step is checked before the next: the window's title names
@@ -99,10 +99,11 @@ click_for_study_view() {
 
 cycle=0
 await "the home page" titled "Tesserine"
-# The second card: the home page starts with the keys on the first card, and going back
-# home gives them back to the card that was opened.
-keys Right
-tutorial=2
+# The fourth card, whose first GIF card is in the first screen of its page at 1280 x 800:
+# the home page starts with the keys on the first card, and going back home gives them back
+# to the card that was opened.
+keys Right Right Right
+tutorial=4
 rss_samples=()
 first=0 warm=0 rss=0
 for ((cycle = 1; cycle <= cycles; cycle++)); do
