@@ -11,6 +11,7 @@
 #include "gif_image.h"
 #include "gif_memory_budget.h"
 #include "gif_player.h"
+#include "pool_drain.h"
 #include "qml_errors.h"
 #include "standard_output.h"
 #include "virtual_scheduler.h"
@@ -285,7 +286,10 @@ void TestGifImage::failureShowsErrorAndCachesNothing()
     image.setSource(asset);
     QSignalSpy completed(&image, &GifImage::fetchCompleted);
     // A first frame that arrives before the failure (most runs) is drawn, as the card
-    // would, so that the failure has a drawn picture to let go of.
+    // would, so that the failure has a drawn picture to let go of. What earlier tests let
+    // go of is given back first, so that it is not counted here.
+    drainBackgroundWork();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const qint64 heldBefore = GifMemoryBudget::instance()->held();
     connect(&image, &GifImage::hasPictureChanged, &image, [&image] {
         if (image.hasPicture())
