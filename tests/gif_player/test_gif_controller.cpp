@@ -494,6 +494,103 @@ private Q_SLOTS:
         ::close(live[0]);
         QCOMPARE(QByteArray(read, int(qMax<ssize_t>(n, 0))), QByteArray("done call listeners\n"));
     }
+    // A run whose controller sleeps arms no timer, and wakes where a run that stayed awake
+    // stands, with the same steps after it: a nap, hours of laps, a loop below its range or
+    // of a range upside down, a run played once that ended meanwhile, twice the speed.
+    void aSleepingRunWakesWhereItWouldStand_data()
+    {
+        QTest::addColumn<QList<int>>("frameMs");
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<int>("sleepAtMs");
+        QTest::addColumn<qint64>("wakeAtMs");
+        const QList<int> four{100, 200, 300, 400};
+        const QList<int> ten{40, 50, 60, 70, 80, 90, 100, 110, 120, 130};
+        QTest::newRow("a loop, a nap") << four << "repeat 0 3 1" << 0.0 << 50 << qint64(730);
+        QTest::newRow("a loop, hours of laps")
+            << four << "repeat 0 3 1" << 0.0 << 50 << qint64(3 * 3600 * 1000 + 730);
+        QTest::newRow("woken on a step's due time")
+            << four << "repeat 0 3 1" << 0.0 << 50 << qint64(1100);
+        QTest::newRow("a loop from below its range")
+            << ten << "repeat 6 8 1" << 0.0 << 10 << qint64(1234);
+        QTest::newRow("a range upside down") << ten << "repeat 5 3 1" << 0.0 << 0 << qint64(999);
+        QTest::newRow("asleep before the run starts")
+            << four << "repeat 1 2 1" << 0.0 << -1 << qint64(5000);
+        QTest::newRow("twice the speed") << ten << "repeat 0 9 2" << 3.0 << 120 << qint64(4321);
+        QTest::newRow("played once, ended asleep")
+            << ten << "animateTo 7 1" << 2.0 << 30 << qint64(60000);
+        QTest::newRow("played once, woken on the way")
+            << ten << "animateTo 9 1" << 0.0 << 30 << qint64(300);
+    }
+    void aSleepingRunWakesWhereItWouldStand()
+    {
+        QFETCH(QList<int>, frameMs);
+        QFETCH(QString, run);
+        QFETCH(double, from);
+        QFETCH(int, sleepAtMs);
+        QFETCH(qint64, wakeAtMs);
+        Rig awake(frameMs);
+        Rig sleeper(frameMs);
+        const QStringList words = run.split(QLatin1Char(' '));
+        for (Rig *rig : {&awake, &sleeper}) {
+            rig->controller.setValue(from);
+            rig->clock.runUntilIdle();
+            if (rig == &sleeper && sleepAtMs < 0)
+                rig->controller.setAsleep(true);
+            if (words.at(0) == QLatin1String("repeat"))
+                QVERIFY(rig->controller
+                            .repeat(words.at(1).toDouble(), words.at(2).toDouble(),
+                                    words.at(3).toDouble())
+                            .ok());
+            else
+                QVERIFY(
+                    rig->controller.animateTo(words.at(1).toDouble(), words.at(2).toDouble()).ok());
+        }
+        if (sleepAtMs >= 0) {
+            sleeper.advanceMs(sleepAtMs);
+            sleeper.controller.setAsleep(true);
+        }
+        const double atSleep = sleeper.controller.value();
+        sleeper.clock.advanceBy(Ms(wakeAtMs) - sleeper.clock.now());
+        awake.clock.advanceBy(Ms(wakeAtMs));
+        QCOMPARE(sleeper.clock.pendingCount(), 0); // nothing armed while asleep
+        const QStringList heardAsleep = sleeper.seen;
+
+        sleeper.controller.setAsleep(false);
+        QCOMPARE(sleeper.controller.value(), awake.controller.value());
+        QCOMPARE(sleeper.controller.mode(), awake.controller.mode());
+        QCOMPARE(sleeper.controller.isStepPending(), awake.controller.isStepPending());
+        QCOMPARE(sleeper.clock.nextDue(), awake.clock.nextDue());
+        // Told once of where it stands, if that is another frame than where it fell asleep.
+        const bool moved = sleeper.controller.value() != atSleep;
+        QCOMPARE(sleeper.seen.size(), heardAsleep.size() + (moved ? 1 : 0));
+        // From here on, step for step as the run that never slept.
+        const qsizetype before = awake.seen.size();
+        for (int k = 0; k < 40; ++k) {
+            awake.advanceMs(50);
+            sleeper.advanceMs(50);
+            QCOMPARE(sleeper.controller.value(), awake.controller.value());
+        }
+        QCOMPARE(sleeper.seen.mid(sleeper.seen.size() - (awake.seen.size() - before)),
+                 awake.seen.mid(before));
+    }
+
+    // A controller that sleeps and wakes with no run, or stopped while asleep, stays put and
+    // calls nobody.
+    void aStandingControllerSleepsAndWakesUnheard()
+    {
+        Rig rig({100, 100, 100});
+        rig.controller.setAsleep(true);
+        QVERIFY(rig.controller.repeat(0, 2, 1).ok());
+        rig.advanceMs(150);
+        rig.controller.stop();
+        QVERIFY(!rig.controller.isStepPending());
+        rig.advanceMs(1000);
+        rig.controller.setAsleep(false);
+        QCOMPARE(rig.controller.value(), 0.0);
+        QCOMPARE(rig.clock.pendingCount(), 0);
+        QCOMPARE(rig.seen, QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGifController)

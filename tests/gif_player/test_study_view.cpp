@@ -82,11 +82,14 @@ struct StillRig {
     }
 };
 
-// A GIF's player without frame source or view, told its frames are decoded by decode().
+// A GIF's player without frame source, told its frames are decoded by decode(), and seen
+// as its card on screen sees it.
 struct CardRig {
     VirtualScheduler clock;
     GifPlayer player{QStringLiteral("assets/t/a.gif"), &clock};
     GifCardState &card = *player.cardState();
+    QObject cardOnScreen;
+    CardRig() { player.setSeenBy(&cardOnScreen, true); }
     GifController2 *controller() const { return card.controller(); }
     void decode(int frames)
     {

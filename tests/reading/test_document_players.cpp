@@ -2,11 +2,17 @@
 #include "fetch_gif.h"
 #include "gif_image.h"
 #include "gif_player.h"
+#include "virtual_scheduler.h"
 
 #include "document_view.h"
 #include "message_capture.h"
 #include "qml_errors.h"
 #include <QLoggingCategory>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -82,6 +88,7 @@ private Q_SLOTS:
     void init() { failOnWarnings(); }
 
     void aCardKeepsWhatWasSetWhenScrolledAwayAndBack();
+    void playersOutOfViewSleepAndComeBackOnTheirFrame();
 
 private:
     std::unique_ptr<AssetBundle> m_bundle;
@@ -150,6 +157,66 @@ void TestDocumentPlayers::aCardKeepsWhatWasSetWhenScrolledAwayAndBack()
     const QStringList failures =
         messages.filter(QRegularExpression(QStringLiteral("%1.*failed to load").arg(missing)));
     QCOMPARE(failures.size(), 1);
+}
+
+// However many GIFs a page has, only those in view arm timers; one scrolled back into view
+// shows the frame it would show had it been stepped all along.
+void TestDocumentPlayers::playersOutOfViewSleepAndComeBackOnTheirFrame()
+{
+    VirtualScheduler clock;
+    FrameScheduler::setInstance(&clock);
+    const auto restore = qScopeGuard([] { FrameScheduler::setInstance(nullptr); });
+    QString markdown;
+    for (int k = 0; k < 30; ++k)
+        markdown += picture(lines) + longText(4);
+    DocumentView view(markdown, {800, 600});
+    QVERIFY(view.shown());
+    const QList<GifPlayer *> players = view.state->players();
+    QCOMPARE(players.size(), 30);
+    QTRY_VERIFY(std::all_of(players.begin(), players.end(),
+                            [](const GifPlayer *player) { return player->framesKnown(); }));
+    QVERIFY(view.settle());
+    clock.runUntilIdle();
+    // Awake are the players whose picture is in view, each with one step armed.
+    const auto awakeAreThoseInView = [&view, &players, &clock] {
+        int inView = 0;
+        for (const GifPlayer *player : players) {
+            const GifImage *image = pictureOf(view, player);
+            const bool shown = image && image->isInView();
+            inView += shown ? 1 : 0;
+            if (player->controller()->isAsleep() == shown)
+                return false;
+        }
+        return inView > 0 && inView < 5 && clock.pendingCount() == inView;
+    };
+    QVERIFY(awakeAreThoseInView());
+    GifPlayer *last = players.constLast();
+    QCOMPARE(last->cardState()->runState(), GifCardState::Looping);
+
+    const auto away = 12345ms;
+    clock.advanceBy(away);
+    VirtualScheduler ownClock;
+    GifController2 awakeAllAlong(&ownClock);
+    awakeAllAlong.frameDuraitons = last->controller()->frameDuraitons;
+    QVERIFY(awakeAllAlong.repeat(0, double(awakeAllAlong.frameDuraitons.size() - 1), 1).ok());
+    ownClock.advanceBy(away);
+    const int frame = int(awakeAllAlong.value()) + 1;
+    QVERIFY(frame != 1);
+
+    GifImage *image = nullptr;
+    const auto lastInView = [&view, last, &image] {
+        image = pictureOf(view, last);
+        return image && image->isInView();
+    };
+    for (int notches = 0; notches < 1000 && !lastInView(); ++notches)
+        QVERIFY(view.notch(true));
+    QVERIFY(lastInView());
+    QCOMPARE(image->currentIndex(), qint64(frame - 1));
+    QCOMPARE(cardText(image, QStringLiteral("currentFrameBox")),
+             QStringLiteral(" 当前：%1 ").arg(frame));
+    QVERIFY(players.constFirst()->controller()->isAsleep());
+    clock.runUntilIdle();
+    QVERIFY(awakeAreThoseInView());
 }
 
 QTEST_MAIN(TestDocumentPlayers)

@@ -45,6 +45,11 @@ struct GifRunResult {
 // was suspended, the loop was blocked) restarts its timeline at the present rather than
 // firing the missed steps in a burst.
 //
+// Asleep (nobody sees the frames), a run arms no timer: it goes on in time all the same,
+// and on waking the position is where the run would have brought it by then, the next step
+// is armed for when it falls due on the run's timeline, and the listeners are called once.
+// So thousands of GIFs of a page out of view cost nothing while they wait.
+//
 // Positions are 0-based frame indices held as reals. Nothing checks them against the
 // number of frames except the duration lookup, which fails for a frame outside the list:
 // the error goes to the caller of repeat()/animateTo(), or for a step to the warning log,
@@ -69,8 +74,11 @@ public:
     double startFrame() const { return m_startFrame; }
     double endFrame() const { return m_endFrame; }
     GifControllerState mode() const { return m_mode; }
-    // True while a step timer is armed.
-    bool isStepPending() const { return m_timer.isPending(); }
+    // True while a step is due: its timer is armed, or, asleep, it is owed.
+    bool isStepPending() const { return m_timer.isPending() || m_stepOwed; }
+    // Asleep, steps arm no timer and listeners are not called; waking catches up.
+    void setAsleep(bool asleep);
+    bool isAsleep() const { return m_asleep; }
 
     // Written by the GIF image once decoded; a new list or factor applies from the next
     // step armed, the pending step keeps its length.
@@ -98,6 +106,11 @@ public:
 
 private:
     GifRunResult armStep(double frame, FrameScheduler::Clock timelineStart);
+    // The wait after reaching `frame`, or the error of its lookup.
+    GifRunResult stepLength(double frame, FrameScheduler::Clock &length) const;
+    // The position moves by the steps that fell due while asleep, and the next step is
+    // armed; false when a step's lookup failed, which ends the run as a failed step does.
+    bool catchUp();
     // Calls every listener in order; the error text when the pass ended early.
     QString callListeners();
 
@@ -109,4 +122,9 @@ private:
     ScheduledTask m_timer;
     FrameScheduler::Clock m_stepDue{0};
     GifControllerState m_mode = GifControllerState::stop;
+    bool m_asleep = false;
+    // Listener passes under way: a wake inside one tells the listeners after it.
+    int m_passes = 0;
+    // Asleep, the step due at m_stepDue has no timer.
+    bool m_stepOwed = false;
 };

@@ -7,6 +7,23 @@
 GifPlayer::GifPlayer(const QString &assetPath, FrameScheduler *scheduler, QObject *parent)
     : QObject(parent), m_assetPath(assetPath), m_cardState(new GifCardState(scheduler, this))
 {
+    controller()->setAsleep(true);
+    m_cardState->setInView(false);
+}
+
+void GifPlayer::setSeenBy(const QObject *view, bool seen)
+{
+    const bool wasSeen = isSeen();
+    if (seen)
+        m_seenBy.insert(view);
+    else
+        m_seenBy.remove(view);
+    if (isSeen() == wasSeen)
+        return;
+    // The card's number is told first, so that the position the controller catches up to
+    // is shown as it is reached.
+    m_cardState->setInView(isSeen());
+    controller()->setAsleep(!isSeen());
 }
 
 GifPlayer::~GifPlayer()

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,6 +19,10 @@ class FrameScheduler;
 // whatever reads the frames are views of it that come and go. The frame source is a
 // decoding-side object this layer knows only as a QObject; it reports the decoded frames
 // through framesAvailable().
+//
+// A player nobody sees sleeps: its controller arms no timer, and catches up when a view
+// shows it again (GifController2::setAsleep). Views say whether they show it through
+// setSeenBy(); a player no view has claimed yet sleeps from the start.
 class GifPlayer : public QObject
 {
     Q_OBJECT
@@ -63,6 +68,11 @@ public:
     // the like), which is left to the view.
     Q_INVOKABLE bool perform(int action);
 
+    // Whether `view` shows the player now; the player sleeps while no view does. A view
+    // that goes says false first.
+    void setSeenBy(const QObject *view, bool seen);
+    bool isSeen() const { return !m_seenBy.isEmpty(); }
+
     // The page goes: the card stops following the controller, which stops.
     void detach();
 
@@ -74,4 +84,5 @@ private:
     GifCardState *m_cardState;
     QPointer<QObject> m_frameSource;
     bool m_framesKnown = false;
+    QSet<const QObject *> m_seenBy;
 };

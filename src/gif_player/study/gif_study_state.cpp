@@ -28,10 +28,21 @@ QString GifStudyState::durationText(qint64 milliseconds)
     return QStringLiteral("%1 s").arg(QString::number(milliseconds / 1000.0, 'g', 3));
 }
 
+GifStudyState::~GifStudyState()
+{
+    if (GifPlayer *shown = player())
+        shown->setSeenBy(this, false);
+}
+
 void GifStudyState::setPlayer(GifPlayer *player)
 {
     if (player == m_frames.player())
         return;
+    // The view's frame number and timeline show the GIF whatever its picture does.
+    if (GifPlayer *before = m_frames.player())
+        before->setSeenBy(this, false);
+    if (player)
+        player->setSeenBy(this, true);
     followCard(player ? player->cardState() : nullptr);
     m_frames.setPlayer(player);
     Q_EMIT playerChanged();

@@ -40,6 +40,7 @@ public:
     static QString durationText(qint64 milliseconds);
 
     explicit GifStudyState(QObject *parent = nullptr);
+    ~GifStudyState() override;
 
     bool isAnimated() const override { return true; }
     GifPlayer *player() const { return m_frames.player(); }

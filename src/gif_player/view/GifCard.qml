@@ -26,16 +26,9 @@ Item {
     implicitWidth: Math.max(image.implicitWidth, 450) + 2
     implicitHeight: content.implicitHeight + 2
 
-    // Out of view the card's frame number is not redrawn, as its picture is not; a card
-    // taken down leaves its player out of view until another card shows it. Without a
-    // picture (before the first frame, after a failure) nothing runs, and the number moves
-    // only by the reader's Previous and Next, which the box shows.
-    Binding {
-        target: card.cardState
-        property: "inView"
-        value: image.inView || !image.hasPicture
-    }
-    Component.onDestruction: card.cardState.inView = false
+    // Out of view the card's frame number is not redrawn, as its picture is not, and its
+    // player sleeps: the picture tells the player whether it is seen (GifImage), and a card
+    // taken down leaves its player unseen until another card shows it.
 
     // Focused by Tab or by a click on the animation, the card takes the frame keys.
     activeFocusOnTab: true

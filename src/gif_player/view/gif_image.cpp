@@ -53,6 +53,8 @@ GifImage::~GifImage()
     // With the ones below, what a measurement of a page needs to know of its GIFs: which
     // exist and which are on screen (QT_LOGGING_RULES=tesserine.gif.debug=true).
     qCDebug(gifLog, "gif image gone, %s", qUtf8Printable(m_source));
+    if (m_player)
+        m_player->setSeenBy(this, false);
     if (m_started && m_controller)
         m_controller->removeListener(listenerIdentity());
 }
@@ -68,6 +70,8 @@ void GifImage::setPlayer(GifPlayer *player)
 {
     if (player == m_player)
         return;
+    if (m_player)
+        m_player->setSeenBy(this, false);
     m_player = player;
     Q_EMIT playerChanged();
     if (player && player->assetPath() != m_source) {
@@ -81,6 +85,7 @@ void GifImage::setPlayer(GifPlayer *player)
         showFrom(GifFrameSource::of(player));
     else
         startOwnFetch();
+    reportSeen();
 }
 
 void GifImage::setSource(const QString &source)
@@ -173,6 +178,7 @@ void GifImage::componentComplete()
         showFrom(GifFrameSource::of(m_player));
     else
         startOwnFetch();
+    reportSeen();
 }
 
 GifListener GifImage::listenerIdentity()
@@ -291,7 +297,14 @@ void GifImage::pictureMayHaveChanged()
     if (hasPicture() == m_hadPicture)
         return;
     m_hadPicture = hasPicture();
+    reportSeen();
     Q_EMIT hasPictureChanged();
+}
+
+void GifImage::reportSeen()
+{
+    if (m_player && m_started)
+        m_player->setSeenBy(this, m_inView || !hasPicture());
 }
 
 void GifImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -355,6 +368,7 @@ void GifImage::updateInView()
     m_inView = inView;
     qCDebug(gifLog, "gif image %s, %s", m_inView ? "in view" : "out of view",
             qUtf8Printable(m_source));
+    reportSeen();
     if (m_inView && m_redrawKept) {
         m_redrawKept = false;
         update();

@@ -156,6 +156,9 @@ private:
     void redraw();
     // Works out inView again; a redraw kept while out of view is asked for on return.
     void updateInView();
+    // Tells the player whether this view shows it: in view, or showing the place of a
+    // picture still to come (whose card's number the reader may step meanwhile).
+    void reportSeen();
     // Lets go of what only drawing needs (the composited canvases, the reduced picture and,
     // at the next sync, the texture); the frame is composited again when drawn.
     void releasePicture();
