@@ -78,6 +78,7 @@ private Q_SLOTS:
     void aPictureThatLeftTheViewBeforeItWasDrawnIsDrawnOnReturn();
     void playersOfOneGifDecodeItOnce_data();
     void playersOfOneGifDecodeItOnce();
+    void manyPlayersOfOneGifTakeItsFramesOverManyTurns();
 
 private:
     VirtualScheduler m_scheduler;
@@ -538,6 +539,32 @@ void TestGifImage::playersOfOneGifDecodeItOnce()
                  decoded ? GifFrameSource::Succeeded : GifFrameSource::Failed);
         QCOMPARE(player->cardState()->frameCount(), decoded ? 3 : 1);
     }
+}
+
+// Thousands of places of one GIF take its frames a batch per turn of the event loop, so
+// that no turn holds up the window for all of them; each still gets every frame.
+void TestGifImage::manyPlayersOfOneGifTakeItsFramesOverManyTurns()
+{
+    const QString asset = freshAsset(QStringLiteral("three_frames.gif"));
+    std::vector<std::unique_ptr<GifPlayer>> players;
+    for (int k = 0; k < 1000; ++k)
+        players.emplace_back(GifFrameSource::makePlayer(asset, nullptr, &m_scheduler));
+    const auto succeeded = [&players] {
+        return int(std::count_if(players.begin(), players.end(), [](const auto &player) {
+            return player->cardState()->frameCount() == 3;
+        }));
+    };
+    // One turn at a time: each call runs one pass of the event loop, waiting for work.
+    int turns = 0;
+    int most = 0;
+    for (int before = 0; before < 1000 && turns < 10'000; ++turns) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        most = std::max(most, succeeded() - before);
+        before = succeeded();
+    }
+    QCOMPARE(succeeded(), 1000);
+    QVERIFY2(most <= 100, qPrintable(QString::number(most)));
+    QVERIFY(turns >= 10);
 }
 
 QTEST_MAIN(TestGifImage)

@@ -3,9 +3,12 @@
 #include "gif_log.h"
 #include "gif_player.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPair>
 #include <QPointer>
+#include <QQueue>
+#include <QTimer>
 
 namespace
 {
@@ -19,6 +22,53 @@ Leaders &leaders()
 }
 
 } // namespace
+
+// Sources whose GIF is in the cache take its frames a batch at a time, each batch on a turn
+// of the event loop of its own: a document that shows one GIF in thousands of places (and
+// whose players all fetch at once) then does not hold up the window for all of them, and
+// a cache hit still arrives later than the fetch that asked for it.
+class CachedHandout : public QObject
+{
+public:
+    static constexpr int kBatch = 100;
+
+    static CachedHandout &instance()
+    {
+        // Goes with the application, and its timer with it.
+        static QPointer<CachedHandout> handout;
+        if (!handout)
+            handout = new CachedHandout(QCoreApplication::instance());
+        return *handout;
+    }
+
+    void add(GifFrameSource *source, quint64 fetch)
+    {
+        m_waiting.enqueue({source, fetch});
+        if (!m_turn.isActive())
+            m_turn.start();
+    }
+
+private:
+    explicit CachedHandout(QObject *parent) : QObject(parent)
+    {
+        // A timer, not a posted call: the events posted meanwhile all run in one go, while
+        // timers take turns with the window's drawing and its other timers.
+        m_turn.setInterval(0);
+        m_turn.setSingleShot(true);
+        connect(&m_turn, &QTimer::timeout, this, [this] {
+            for (int k = 0; k < kBatch && !m_waiting.isEmpty(); ++k) {
+                const auto [source, fetch] = m_waiting.dequeue();
+                if (source)
+                    source->takeCached(fetch);
+            }
+            if (!m_waiting.isEmpty())
+                m_turn.start();
+        });
+    }
+
+    QQueue<QPair<QPointer<GifFrameSource>, quint64>> m_waiting;
+    QTimer m_turn;
+};
 
 GifFrameSource::GifFrameSource(QObject *parent) : QObject(parent) {}
 
@@ -45,6 +95,7 @@ void GifFrameSource::fetch(const QString &assetPath)
     }
     QObject::disconnect(m_waitingFor);
     QObject::disconnect(m_leaderGone);
+    ++m_fetchNumber;
     m_source = assetPath;
     m_decoding.reset();
     m_firstFrameReported = false;
@@ -74,6 +125,10 @@ void GifFrameSource::fetch(const QString &assetPath)
 
 void GifFrameSource::startFetch(const QString &assetPath)
 {
+    if (m_cache->contains(assetPath)) {
+        CachedHandout::instance().add(this, m_fetchNumber);
+        return;
+    }
     auto *watcher = new QFutureWatcher<GifFetchResult>(this);
     m_fetch = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this,
@@ -83,6 +138,20 @@ void GifFrameSource::startFetch(const QString &assetPath)
     GifFetch started = fetchGif(assetPath, GifAssetSource::instance()->reader(), *m_cache);
     m_decoding = std::move(started.frames);
     watcher->setFuture(started.future);
+}
+
+void GifFrameSource::takeCached(quint64 fetch)
+{
+    if (fetch != m_fetchNumber)
+        return;
+    const GifFrames cached = m_cache->find(m_source);
+    if (!cached) {
+        startFetch(m_source);
+        return;
+    }
+    m_decoding = cached;
+    onFramesDecoded();
+    onFetchFinished(GifFetchResult::success(cached));
 }
 
 void GifFrameSource::onFramesDecoded()

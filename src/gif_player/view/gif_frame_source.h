@@ -80,12 +80,17 @@ Q_SIGNALS:
     void statusChanged();
 
 private:
+    friend class CachedHandout;
     void startFetch(const QString &assetPath);
+    // The frames of the fetch numbered `fetch` are in the cache: they are taken from there.
+    void takeCached(quint64 fetch);
     void onFramesDecoded();
     void onFetchFinished(const GifFetchResult &result);
     void setStatus(Status status, const QString &errorText = {});
 
     QString m_source;
+    // Counts the fetches, so that the frames handed out for a replaced one are not taken.
+    quint64 m_fetchNumber = 0;
     GifCache *m_cache = GifCache::instance();
     QFutureWatcher<GifFetchResult> *m_fetch = nullptr;
     GifFrames m_decoding;
