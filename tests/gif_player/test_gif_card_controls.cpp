@@ -464,11 +464,6 @@ private Q_SLOTS:
         QTest::keyClick(&window, Qt::Key_Return);
         QCOMPARE(state->currentFrame(), 3.0);
         QCOMPARE(readout->property("text").toString(), QStringLiteral("3 / 3"));
-        const QString fitted = zoom->property("text").toString();
-        QTest::keyClick(&window, Qt::Key_1); // a frame number, not 1 : 1
-        QTest::keyClick(&window, Qt::Key_Return);
-        QCOMPARE(state->currentFrame(), 1.0);
-        QCOMPARE(zoom->property("text").toString(), fitted);
 
         // The stage's size once the window has laid it out for its next frame.
         const auto stageSize = [&window] {
@@ -478,6 +473,14 @@ private Q_SLOTS:
                        ? findItem(window.contentItem(), QStringLiteral("studyStage"))->size()
                        : QSizeF();
         };
+        // The fit is the one of the stage as laid out, which a busy machine may not have
+        // drawn yet when the view takes the focus.
+        QVERIFY(!stageSize().isEmpty());
+        const QString fitted = zoom->property("text").toString();
+        QTest::keyClick(&window, Qt::Key_1); // a frame number, not 1 : 1
+        QTest::keyClick(&window, Qt::Key_Return);
+        QCOMPARE(state->currentFrame(), 1.0);
+        QCOMPARE(zoom->property("text").toString(), fitted);
         const QSizeF stage = stageSize();
         QVERIFY(!stage.isEmpty());
         QTest::keyClick(&window, Qt::Key_9);
