@@ -180,8 +180,8 @@ private Q_SLOTS:
         QCOMPARE(rig.card.currentFrameText(), QStringLiteral(" 当前：2 "));
     }
 
-    // Out of view the card keeps counting frames but announces no new text, so its box
-    // makes the window draw nothing; back in view the text catches up once.
+    // Out of view a playing card keeps counting frames but announces no new text, so its box
+    // makes the window draw nothing; back in view, or paused, the text catches up once.
     void frameTextAnnouncedOnlyInView()
     {
         CardRig rig;
@@ -206,6 +206,17 @@ private Q_SLOTS:
         rig.clock.advanceBy(100ms);
         QCOMPARE(textChanged.count(), 2);
         QCOMPARE(rig.card.currentFrameText(), QStringLiteral(" 当前：1 "));
+
+        // A screen reader reads a card out of view too: once it stands still its text is
+        // the frame it stands on, and each step the learner takes there is told.
+        rig.card.setInView(false);
+        rig.clock.advanceBy(100ms);
+        QCOMPARE(textChanged.count(), 2);
+        rig.card.pause();
+        QCOMPARE(textChanged.count(), 3);
+        rig.card.nextFrame();
+        QCOMPARE(textChanged.count(), 4);
+        QCOMPARE(rig.card.currentFrameText(), QStringLiteral(" 当前：3 "));
     }
 
     void controlsWriteTheirLines()

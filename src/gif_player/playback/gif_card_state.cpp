@@ -272,6 +272,12 @@ void GifCardState::updateRunState()
         return;
     m_runState = state;
     Q_EMIT runStateChanged();
+    // A card that stops out of view is read by a screen reader all the same, and a still
+    // frame changes its text only when the learner moves it: the text catches up now.
+    if (m_runState == Paused && m_textStale) {
+        m_textStale = false;
+        Q_EMIT currentFrameTextChanged();
+    }
 }
 
 void GifCardState::syncControllerToCurrentFrame()
@@ -286,7 +292,7 @@ void GifCardState::setCurrentFrame(double frame)
         return;
     m_currentFrame = frame;
     Q_EMIT currentFrameChanged();
-    if (m_inView)
+    if (m_inView || m_runState == Paused)
         Q_EMIT currentFrameTextChanged();
     else
         m_textStale = true;
