@@ -15,6 +15,8 @@ Item {
 
     required property Flickable flickable
     default property alias content: wheel.data
+    // The scrollbar, for a view that places its thumb itself.
+    property alias thumb: thumbBar
 
     Binding {
         target: frame.flickable
@@ -41,6 +43,7 @@ Item {
     }
 
     ScrollThumbBar {
+        id: thumbBar
         flickable: frame.flickable
         anchors.right: parent.right
         anchors.top: parent.top

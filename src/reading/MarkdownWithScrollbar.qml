@@ -34,6 +34,25 @@ Control {
         darkTheme: root.Material.theme === Material.Dark
         windowSize: Qt.size(root.Window.width, root.Window.height)
         devicePixelRatio: root.Screen.devicePixelRatio
+        textWidth: frame.textWidth
+        pictureRoom: frame.pictureRoom
+    }
+
+    // The scrollbar measures the document by the pieces' expected heights, which stay as
+    // they are while the list builds pieces and learns their real ones.
+    DocumentScrollMeasure {
+        id: scrollMeasure
+        list: frame
+        heights: viewState.pieceHeights
+    }
+    Connections {
+        target: scrollFrame.thumb
+        // The reader's own move, however small the last step of it: the place reached is
+        // the one kept.
+        function onDragged(position: real) {
+            scrollMeasure.moveTo(position)
+            frame.captureAnchor()
+        }
     }
 
     // The text piece whose text the mouse has selected. Text pieces never take the focus, so
@@ -219,6 +238,9 @@ Control {
         id: scrollFrame
         flickable: frame
         visible: !viewState.loading
+        thumb.position: scrollMeasure.position
+        thumb.share: scrollMeasure.share
+        thumb.movesFlickable: false
 
         ListView {
             id: frame

@@ -30,6 +30,8 @@ set(READING_SOURCES
   reading/course_search.h reading/course_search.cpp
   reading/lesson_outline.h reading/lesson_outline.cpp
   reading/reading_anchor.h reading/reading_anchor.cpp
+  reading/piece_height_estimate.h reading/piece_height_estimate.cpp
+  reading/document_scroll_measure.h reading/document_scroll_measure.cpp
 )
 set(READING_QML_FILES
   reading/OpenTutorialContentRoute.qml

@@ -36,12 +36,12 @@ MarkdownPieceModel::Piece rowOf(const MarkdownPiece &piece)
 }
 
 // The widest piece, measured until one reaches the window's width.
-qreal naturalWidthOf(const std::vector<MarkdownPiece> &pieces, const MarkdownBuildContext &context)
+qreal naturalWidthOf(const std::vector<MarkdownPiece> &pieces, const MarkdownBuildContext &context,
+                     PictureSizes &pictures)
 {
     const qreal cap = context.windowWidth;
     if (cap <= 0)
         return std::numeric_limits<qreal>::infinity(); // no window yet: no width to keep to
-    PictureWidths pictures(context.bundleRoot);
     qreal widest = 0;
     for (const MarkdownPiece &piece : pieces) {
         if (background_work::stopRequested())
@@ -70,7 +70,13 @@ RangeBuild buildRange(cmark_node *first, cmark_node *end, qsizetype firstLink,
     range.rendering = renderMarkdownBlocks(
         first, end, sheet, firstLink, [&range](const QString &line) { range.logLines << line; },
         maxPieces + 1);
-    range.naturalWidth = naturalWidthOf(range.rendering.pieces, context);
+    PictureSizes pictures(context.bundleRoot);
+    range.naturalWidth = naturalWidthOf(range.rendering.pieces, context, pictures);
+    // The scrollbar guesses the document's length from the pictures' sizes.
+    for (MarkdownPiece &piece : range.rendering.pieces) {
+        if (piece.kind == MarkdownPiece::Picture && !background_work::stopRequested())
+            piece.pictureSize = pictures.sizeOf(piece.picture.path);
+    }
     return range;
 }
 

@@ -78,15 +78,20 @@ qreal naturalTextWidth(const MarkdownRunScript &script, qreal cap, qreal within)
     return document->idealWidth();
 }
 
-qreal PictureWidths::widthOf(const QString &assetPath)
+QSize PictureSizes::sizeOf(const QString &assetPath)
 {
-    if (const auto known = m_widths.constFind(assetPath); known != m_widths.constEnd())
+    if (const auto known = m_sizes.constFind(assetPath); known != m_sizes.constEnd())
         return *known;
-    qreal width = 0;
+    if (m_sizes.size() >= m_maxFiles)
+        return {};
     const QString fileName = AssetBundle::locateIn(m_bundleRoot, assetPath);
     const QSize size = fileName.isEmpty() ? QSize() : QImageReader(fileName).size();
-    if (size.isValid())
-        width = size.width() + 2;
-    m_widths.insert(assetPath, width);
-    return width;
+    m_sizes.insert(assetPath, size.isValid() ? size : QSize());
+    return m_sizes.value(assetPath);
+}
+
+qreal PictureSizes::widthOf(const QString &assetPath)
+{
+    const QSize size = sizeOf(assetPath);
+    return size.isValid() ? size.width() + 2 : 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSize>
 #include <QString>
 #include <utility>
 
@@ -18,17 +19,24 @@ class MarkdownRunScript;
 // is hundreds of runs of short lines, and laying each out cost half of its build.
 qreal naturalTextWidth(const MarkdownRunScript &script, qreal cap, qreal within = 0);
 
-// The width of pictures, read from their files' headers once per path, in the asset bundle
-// at `bundleRoot`.
-class PictureWidths
+// The sizes of pictures, read from their files' headers once per path, in the asset bundle
+// at `bundleRoot`. Past `maxFiles` paths no more files are read: the sizes of pictures seen
+// that late in a document matter to no one.
+class PictureSizes
 {
 public:
-    explicit PictureWidths(QString bundleRoot) : m_bundleRoot(std::move(bundleRoot)) {}
+    explicit PictureSizes(QString bundleRoot, qsizetype maxFiles = 1024)
+        : m_bundleRoot(std::move(bundleRoot)), m_maxFiles(maxFiles)
+    {
+    }
 
+    // The picture's size in pixels; empty when it cannot be read.
+    QSize sizeOf(const QString &assetPath);
     // The picture's width with its one-pixel frame on each side; 0 when it cannot be read.
     qreal widthOf(const QString &assetPath);
 
 private:
     QString m_bundleRoot;
-    QHash<QString, qreal> m_widths;
+    qsizetype m_maxFiles;
+    QHash<QString, QSize> m_sizes;
 };

@@ -5,6 +5,7 @@
 #include "markdown_style_sheet.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QTextDocument>
 #include <functional>
@@ -48,7 +49,13 @@ struct MarkdownPiece {
     // shows such a run as this much blank space at first and fills it on a later turn of the
     // event loop, so that a screenful of them never holds up one turn for long.
     qreal placeholderHeight = 0;
+    // Text only: how much text the run holds, for a guess at its height before it is laid
+    // out: the advance of its characters in ems, and its blocks.
+    double ems = 0;
+    int blocks = 0;
     MarkdownPicture picture; // Picture only
+    // Picture only: its size in pixels, from its file's header; empty when unknown.
+    QSize pictureSize;
 };
 
 struct MarkdownRendering {

@@ -35,6 +35,18 @@ bool breaksWord(QChar c)
     return c.isSpace() || (c.unicode() >= 0x2E80 && !c.isHighSurrogate());
 }
 
+// About how far text advances, in ems: CJK characters are square, others about half as
+// wide. A guess for the run's height before it is laid out, never for its layout.
+double emsOf(const QString &text)
+{
+    double ems = 0;
+    for (const QChar c : text) {
+        if (!c.isLowSurrogate())
+            ems += c.unicode() >= 0x2E80 ? 1.0 : 0.5;
+    }
+    return ems;
+}
+
 // Whether text may be cut just before `c`: not inside a character written as two units, nor
 // between a letter and the accent that belongs to it.
 bool startsCharacter(QChar c)
@@ -54,6 +66,7 @@ void MarkdownRunBuilder::startRun()
     m_script = std::make_shared<MarkdownRunScript>();
     m_characters = 1; // an empty document holds its first block's end
     m_blocks = 1;
+    m_ems = 0;
     m_empty = true;
     m_blockFresh = true;
     m_gapPending = false;
@@ -78,6 +91,7 @@ void MarkdownRunBuilder::record(MarkdownRunScript::Step step)
         break;
     case Kind::InsertText:
         m_characters += int(step.text.size());
+        m_ems += emsOf(step.text);
         m_empty = m_empty && step.text.isEmpty();
         break;
     case Kind::InsertBox:
@@ -104,6 +118,8 @@ void MarkdownRunBuilder::finishRun()
         piece.script = std::move(m_script);
         piece.breakAnywhere = m_breakAnywhere;
         piece.placeholderHeight = m_placeholderHeight;
+        piece.ems = m_ems;
+        piece.blocks = m_blocks;
         m_pieces.push_back(std::move(piece));
     }
     m_script.reset();

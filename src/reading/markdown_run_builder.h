@@ -81,6 +81,7 @@ private:
     std::shared_ptr<MarkdownRunScript> m_script;
     int m_characters = 0;         // the length of the run's document, blocks and cells counted
     int m_blocks = 0;             // the blocks of the run's document outside tables
+    double m_ems = 0;             // the advance of the run's text, in ems
     bool m_empty = true;          // the run's document has neither text nor tables yet
     bool m_blockFresh = true;     // the cursor's block is empty and not yet given a format
     bool m_reopenPending = false; // the run must first redraw the open quote boxes

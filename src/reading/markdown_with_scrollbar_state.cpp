@@ -4,6 +4,7 @@
 #include "gif_frame_source.h"
 #include "logservice.h"
 #include "markdown_disposal.h"
+#include "piece_height_estimate.h"
 #include "reading_log.h"
 
 #include <QGuiApplication>
@@ -212,6 +213,7 @@ void MarkdownWithScrollbarState::apply(MarkdownBuild &build)
     m_outline.setHeadings(build.headings);
     if (restyle)
         refillShown();
+    estimateHeights();
     if (loading() != wasLoading)
         Q_EMIT loadingChanged();
     qCDebug(readingLog, "document shown, pieces: %lld", qlonglong(build.pieces.size()));
@@ -234,6 +236,34 @@ std::vector<FindSource> MarkdownWithScrollbarState::findSources() const
         sources.push_back(std::move(source));
     }
     return sources;
+}
+
+void MarkdownWithScrollbarState::setTextWidth(qreal width)
+{
+    if (width == m_textWidth)
+        return;
+    m_textWidth = width;
+    Q_EMIT columnChanged();
+    estimateHeights();
+}
+
+void MarkdownWithScrollbarState::setPictureRoom(qreal room)
+{
+    if (room == m_pictureRoom)
+        return;
+    m_pictureRoom = room;
+    Q_EMIT columnChanged();
+    estimateHeights();
+}
+
+void MarkdownWithScrollbarState::estimateHeights()
+{
+    QList<double> heights =
+        estimatePieceHeights(m_rendering.pieces, m_renderedSheet, m_textWidth, m_pictureRoom);
+    if (heights == m_pieceHeights)
+        return;
+    m_pieceHeights = std::move(heights);
+    Q_EMIT pieceHeightsChanged();
 }
 
 void MarkdownWithScrollbarState::noteGifCardWidth(qreal width)

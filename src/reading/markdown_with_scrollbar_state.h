@@ -69,6 +69,12 @@ class MarkdownWithScrollbarState : public QObject, public QQmlParserStatus
     /// How wide the document would be unwrapped: its widest piece, infinite when that is at
     /// least as wide as the window.
     Q_PROPERTY(qreal naturalWidth READ naturalWidth NOTIFY naturalWidthChanged)
+    /// How wide the view sets the column of text, and the most room it gives a picture.
+    Q_PROPERTY(qreal textWidth READ textWidth WRITE setTextWidth NOTIFY columnChanged)
+    Q_PROPERTY(qreal pictureRoom READ pictureRoom WRITE setPictureRoom NOTIFY columnChanged)
+    /// How tall each piece is expected to be in that column, guessed before it is laid out;
+    /// the same until the document, its typography or the column changes.
+    Q_PROPERTY(QList<double> pieceHeights READ pieceHeights NOTIFY pieceHeightsChanged)
 
 public:
     explicit MarkdownWithScrollbarState(QObject *parent = nullptr);
@@ -97,6 +103,11 @@ public:
     LessonOutline *outline() { return &m_outline; }
     bool loading() const { return !m_applied || m_renderedText != m_markdownText; }
     qreal naturalWidth() const { return qMax(m_builtWidth, m_gifCardWidth); }
+    qreal textWidth() const { return m_textWidth; }
+    void setTextWidth(qreal width);
+    qreal pictureRoom() const { return m_pictureRoom; }
+    void setPictureRoom(qreal room);
+    const QList<double> &pieceHeights() const { return m_pieceHeights; }
     const MarkdownRendering &rendering() const { return m_rendering; }
     const MarkdownStyleSheet &styleSheet() const { return m_styleSheet; }
     // The players of the document's GIFs, in document order.
@@ -124,6 +135,8 @@ Q_SIGNALS:
     void loadingChanged();
     void naturalWidthChanged();
     void textMeasureChanged();
+    void columnChanged();
+    void pieceHeightsChanged();
     // A build was applied: its log lines are written and the pieces are its pieces.
     void built();
 
@@ -132,6 +145,7 @@ private:
     void scheduleReparse();
     void apply(MarkdownBuild &build);
     void setWidths(qreal builtWidth, qreal gifCardWidth);
+    void estimateHeights();
     // A player per GIF piece of `pieces` (null for other pieces): those of the document
     // shown when `keep`, where the same GIF is at the same place among the GIFs, new ones
     // elsewhere. Players not kept are detached.
@@ -160,6 +174,9 @@ private:
     QFutureWatcher<std::shared_ptr<MarkdownBuild>> m_build;
     qreal m_builtWidth = 0;
     qreal m_gifCardWidth = 0;
+    qreal m_textWidth = 0;
+    qreal m_pictureRoom = 0;
+    QList<double> m_pieceHeights;
     bool m_applied = false;
     QSizeF m_windowSize;
     qreal m_devicePixelRatio = 1.0;

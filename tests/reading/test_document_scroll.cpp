@@ -68,6 +68,20 @@ std::optional<qreal> movedBetween(const DocumentView &view, const Look &before)
     return std::nullopt;
 }
 
+// The scrollbar's thumb and the bar it moves in.
+struct Thumb {
+    QQuickItem *thumb = nullptr;
+    QQuickItem *bar = nullptr;
+
+    explicit Thumb(const DocumentView &view)
+        : thumb(findItem(view.window->contentItem(), QStringLiteral("scrollThumb"))),
+          bar(thumb ? thumb->parentItem() : nullptr)
+    {
+    }
+    qreal travel() const { return bar->height() - thumb->height(); }
+    qreal top() const { return thumb->y(); }
+};
+
 } // namespace
 
 // The document scrolls as one column: every wheel notch moves the content by its step, to
@@ -99,6 +113,8 @@ private Q_SLOTS:
     void aStepUpFromTheEndMovesOneStep();
     void aPieceGrowingAboveTheViewDuringAStepMovesNothingInView_data();
     void aPieceGrowingAboveTheViewDuringAStepMovesNothingInView();
+    void theThumbFollowsTheWheel();
+    void theThumbStaysWhereItIsDragged();
 
 private:
     std::unique_ptr<AssetBundle> m_bundle;
@@ -288,6 +304,99 @@ void TestDocumentScroll::aPieceGrowingAboveTheViewDuringAStepMovesNothingInView(
     QVERIFY(moved);
     QVERIFY2(qAbs(*moved - (down ? 1 : -1) * ScrollwithMouseWheel::notchStep) < 2,
              qPrintable(QString::number(*moved)));
+}
+
+// On a document of pieces of very different heights, which the list knows only as it builds
+// them, the scrollbar's thumb moves down at every notch down and up at every notch up, from
+// the top of its track to the bottom and back.
+void TestDocumentScroll::theThumbFollowsTheWheel()
+{
+    DocumentView view(cardsAndLongRuns(3, 60), {800, 600});
+    QVERIFY(view.shown());
+    const Thumb thumb(view);
+    QVERIFY(thumb.thumb && thumb.bar && thumb.bar->isVisible());
+    QCOMPARE(thumb.top(), 0.0);
+    for (const bool down : {true, false}) {
+        int notches = 0;
+        for (; notches < 1000; ++notches) {
+            const qreal before = thumb.top();
+            const Look seen = look(view);
+            QVERIFY(view.notch(down));
+            const qreal moved = movedBetween(view, seen).value_or(0);
+            if (qAbs(moved) < 0.5)
+                break; // at the end
+            QVERIFY2(down ? thumb.top() > before : thumb.top() < before,
+                     qPrintable(QStringLiteral("notch %1 moved the content by %2 and the thumb "
+                                               "from %3 to %4")
+                                    .arg(notches)
+                                    .arg(moved)
+                                    .arg(before)
+                                    .arg(thumb.top())));
+        }
+        QVERIFY2(notches > 40, qPrintable(QString::number(notches)));
+        QCOMPARE(thumb.top(), down ? thumb.travel() : 0.0);
+    }
+}
+
+// The thumb dragged along its track stays under the pointer, the view showing the part of
+// the document where it stands, and the ends of the track show the ends of the document.
+void TestDocumentScroll::theThumbStaysWhereItIsDragged()
+{
+    DocumentView view(cardsAndLongRuns(3, 60), {800, 600});
+    QVERIFY(view.shown());
+    const Thumb thumb(view);
+    QVERIFY(thumb.thumb && thumb.bar);
+    QQuickItem *grab = findItem(view.window->contentItem(), QStringLiteral("scrollThumbGrab"));
+    QVERIFY(grab);
+    const auto pointerAt = [&](qreal thumbTop) {
+        return thumb.bar->mapToScene(QPointF(thumb.thumb->width() / 2, thumbTop + 5)).toPoint();
+    };
+    QTest::mousePress(view.window, Qt::LeftButton, {}, pointerAt(0));
+    QTRY_VERIFY(grab->property("grabbed").toBool()); // held long enough to drag
+    const int count = view.state->pieces()->rowCount();
+    const auto pieceAt = [&](qreal y) {
+        int index = -1;
+        QMetaObject::invokeMethod(view.frame, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 1),
+                                  Q_ARG(qreal, view.frame->property("contentY").toReal() + y));
+        return index;
+    };
+    const auto piece = [&](int index) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(view.frame, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item),
+                                  Q_ARG(int, index));
+        return item;
+    };
+    // The second run of text is the middle of the document; the ends are the ends, where
+    // the pointer goes past the track.
+    for (const qreal share : {0.5, 1.0, 0.25, 0.0, 0.75}) {
+        const qreal top = share * thumb.travel();
+        QTest::mouseMove(view.window, pointerAt(top + (share == 1 ? 20 : share == 0 ? -20 : 0)));
+        QVERIFY(view.settle());
+        QVERIFY2(
+            qAbs(thumb.top() - top) < 1,
+            qPrintable(
+                QStringLiteral("dragged to %1, the thumb is at %2").arg(top).arg(thumb.top())));
+        QVERIFY(somethingShown(view));
+        if (share == 0.5)
+            QCOMPARE(pieceAt(view.frame->height() / 2), 3);
+        if (share == 1.0) {
+            QQuickItem *last = piece(count - 1);
+            QVERIFY(last);
+            QCOMPARE(view.topInView(last) + last->height(), view.frame->height() - 10);
+        }
+        if (share == 0.0) {
+            QQuickItem *first = piece(0);
+            QVERIFY(first);
+            QCOMPARE(view.topInView(first), 10.0);
+        }
+    }
+    QTest::mouseRelease(view.window, Qt::LeftButton, {}, pointerAt(0.75 * thumb.travel()));
+    QVERIFY(!grab->property("grabbed").toBool());
+    const Look released = look(view);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(view.settle());
+    QVERIFY(qAbs(thumb.top() - 0.75 * thumb.travel()) < 1);
+    QCOMPARE(movedBetween(view, released).value_or(-1), 0.0);
 }
 
 QTEST_MAIN(TestDocumentScroll)

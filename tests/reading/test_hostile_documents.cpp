@@ -1,5 +1,6 @@
 #include "asset_bundle.h"
 #include "cmark_document.h"
+#include "document_scroll_measure.h"
 #include "markdown_build.h"
 #include "markdown_with_scrollbar_state.h"
 
@@ -286,11 +287,13 @@ void TestHostileDocuments::scrollbarDragsBuildOnlyWhatIsInView()
     QTRY_VERIFY(!frame->property("reflowPending").toBool());
     auto *pieces = frame->property("contentItem").value<QQuickItem *>();
     QVERIFY(pieces);
+    auto *thumb = window->findChild<DocumentScrollMeasure *>();
+    QVERIFY(thumb);
     int mostBuilt = 0;
-    // As the thumb sets it: a share of the way from the top of the document to its end.
+    // Where a drag puts the thumb, from the top of its track to the bottom.
     for (const qreal share : {0.5, 1.0, 0.25, 0.0, 0.75}) {
-        const qreal top = frame->property("contentY").toDouble() - scrolledOffset(frame);
-        frame->setProperty("contentY", top + share * endOffset(frame));
+        thumb->moveTo(share);
+        QVERIFY(qAbs(thumb->position() - share) < 0.001);
         QTest::qWait(100);
         mostBuilt = qMax(mostBuilt, int(pieces->childItems().size()));
     }
