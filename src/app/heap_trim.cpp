@@ -1,5 +1,8 @@
 #include "heap_trim.h"
 
+#include "app_log.h"
+
+#include <QElapsedTimer>
 #include <QQmlEngine>
 
 #if defined(__GLIBC__)
@@ -59,9 +62,14 @@ void HeapTrim::frameShown()
     m_pending = false;
     QObject::disconnect(m_frames);
     // The script engine's garbage goes first, so that what it frees is given back too.
+    QElapsedTimer took;
+    took.start();
     if (QQmlEngine *engine = qmlEngine(this))
         engine->collectGarbage();
+    const qint64 garbageMs = took.elapsed();
     if (m_trim)
         m_trim();
+    qCDebug(appLog, "heap trimmed in %lld ms, script garbage %lld ms of it", took.elapsed(),
+            garbageMs);
     Q_EMIT pendingChanged();
 }
