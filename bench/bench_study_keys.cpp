@@ -160,7 +160,7 @@ std::unique_ptr<Rig> studyRig()
                                      "import Tesserine.GifPlayer.Study\n"
                                      "Item { width: 1280; height: 800\n"
                                      "  GifCard { objectName: \"card\"; width: 600;\n"
-                                     "    studyView: Component { StudyView {} }\n"
+                                     "    studyView: Component { GifStudyView {} }\n"
                                      "    assetPath: \"" +
                                      kSphere.toUtf8() + "\" } }");
     if (!rig->ready)

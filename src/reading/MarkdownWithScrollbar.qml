@@ -564,7 +564,7 @@ Control {
                             Accessible.name: picturePiece.alt !== "" ? picturePiece.alt : "图片"
                             Accessible.onPressAction: picture.openStudy()
                             function openStudy() {
-                                const study = stillStudyComponent.createObject(picturePiece) as StudyView
+                                const study = stillStudyComponent.createObject(picturePiece) as StillStudyView
                                 study.open()
                             }
 
@@ -588,7 +588,7 @@ Control {
                         }
                         Component {
                             id: stillStudyComponent
-                            StudyView {
+                            StillStudyView {
                                 id: stillStudy
                                 assetPath: picturePiece.path
                                 stillUrl: picture.source
@@ -623,7 +623,7 @@ Control {
                             assetPath: gifPiece.path
                             altText: gifPiece.alt
                             player: gifPiece.player
-                            studyView: Component { StudyView {} }
+                            studyView: Component { GifStudyView {} }
                             x: Math.max(10, (frame.width - width) / 2)
                             width: Math.min(implicitWidth, frame.pictureRoom)
                             onImplicitWidthChanged: viewState.noteGifCardWidth(implicitWidth)

@@ -63,7 +63,7 @@ class TestGifCardControls : public QObject
         QQuickItem *card = show(window, "import QtQuick\n"
                                         "import Tesserine.GifPlayer\n"
                                         "import Tesserine.GifPlayer.Study\n"
-                                        "GifCard { studyView: Component { StudyView {} }\n"
+                                        "GifCard { studyView: Component { GifStudyView {} }\n"
                                         "width: " +
                                             QByteArray::number(size.width()) +
                                             "; height: " + QByteArray::number(size.height()) +
@@ -663,7 +663,7 @@ private Q_SLOTS:
         window.resize(600, 400);
         QQmlComponent component(m_engine);
         component.setData(
-            "import Tesserine.GifPlayer.Study\nStudyView { assetPath: \"t/still.png\" }",
+            "import Tesserine.GifPlayer.Study\nStillStudyView { assetPath: \"t/still.png\" }",
             QUrl(QStringLiteral("qrc:/test/Still.qml")));
         QObject *view = component.createWithInitialProperties(
             {{QStringLiteral("stillUrl"), QUrl::fromLocalFile(source)}});
@@ -679,8 +679,7 @@ private Q_SLOTS:
         QCOMPARE(zoom->property("text").toString(), QStringLiteral("100%"));
         QTest::keyClick(&window, Qt::Key_1); // no frames to type
         QCOMPARE(zoom->property("text").toString(), QStringLiteral("100%"));
-        QCOMPARE(findItem(window.contentItem(), QStringLiteral("frameReadout"))->isVisible(),
-                 false);
+        QVERIFY(!findItem(window.contentItem(), QStringLiteral("frameReadout")));
 
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("saveNameField"));

@@ -72,7 +72,7 @@ class TestStepList : public QObject
         QQmlComponent component(m_engine);
         component.setData("import QtQuick\nimport Tesserine.GifPlayer\n"
                           "import Tesserine.GifPlayer.Study\n"
-                          "GifCard { studyView: Component { StudyView {} }\n"
+                          "GifCard { studyView: Component { GifStudyView {} }\n"
                           "width: 800; height: 300; "
                           "assetPath: \"" +
                               assetPath + "\"; altText: \"一个方块从四条线画起\" }",

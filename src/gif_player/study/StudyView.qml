@@ -4,71 +4,57 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Window
+import QtQml.Models
 import Tesserine.Common
-import Tesserine.GifPlayer
-import Tesserine.GifPlayer.Playback
 import Tesserine.GifPlayer.Study
 
-// The study view: a GIF card's animation, or a still picture, over the whole window, to
-// zoom, pan, step, copy and save. A GIF shares its card's state and controller, so the view
-// opens on the card's frame and run and leaves the card on the view's last frame. What the
-// view does lives in its StudyViewState; this file lays it out.
+// The study view's frame, over the whole window: the stage that zooms and pans the picture,
+// the controls, the one message line, the save dialog and the help. A picture's kind of view
+// (GifStudyView, StillStudyView) puts its picture on the stage and adds its own pieces; what
+// the view does lives in its StudyViewState, and this file lays it out.
 Popup {
     id: view
     objectName: "studyView"
 
-    // The GIF's player, which the view shows and steps; null for a still picture.
-    property GifPlayer player: null
-    // The GIF's card state; null for a still picture.
-    property GifCardState cardState: player ? player.cardState : null
+    required property StudyViewState study
     // The GIF's or the still's asset path, which names saved files.
     property string assetPath: ""
-    // The still picture's address; unused for a GIF.
-    property url stillUrl
-    // What the picture shows, in words: shown beside a GIF that has no steps.
-    property string altText: ""
-    readonly property bool isGif: cardState !== null
+    // The picture's own size, which the zoom fits to the stage.
+    property size pictureSize
+    // The picture and what is drawn over it, on the stage.
+    property alias stageItems: stage.data
+    // What goes beside the picture in a wide window (besideShown) and under it otherwise.
+    property alias besidePicture: pictureRow.data
+    readonly property bool besideShown: view.width >= 760
+    // Rows between the picture and the controls.
+    property ObjectModel underPicture: null
+    // The kind's own controls, in the places StudyControls keeps for them.
+    property ObjectModel controlRows: null
+    property ObjectModel leadingControls: null
+    property ObjectModel controlsAfterZoom: null
 
-    GifStudyState {
-        id: gifStudy
-        player: view.player
-        assetPath: view.assetPath
-    }
-    StillStudyState {
-        id: stillStudy
-        source: view.isGif ? "" : view.stillUrl
-        assetPath: view.assetPath
-    }
-    readonly property StudyViewState study: view.isGif ? gifStudy : stillStudy
-    readonly property GifStepState steps: gifStudy.steps
-    // The steps go beside the picture in a wide window, under it in a narrow one.
-    readonly property bool stepsBeside: view.width >= 760
-    readonly property bool stepsShown:
-        view.isGif && (view.steps.stepCount > 0 || view.altText !== "")
-
+    readonly property ZoomPan zoom: view.study.zoom
     Binding {
-        target: view.study.zoom
+        target: view.zoom
         property: "imageSize"
-        value: view.isGif ? Qt.size(gifImage.implicitWidth, gifImage.implicitHeight)
-                          : Qt.size(still.implicitWidth, still.implicitHeight)
+        value: view.pictureSize
     }
     Binding {
-        target: view.study.zoom
+        target: view.zoom
         property: "viewportSize"
         value: Qt.size(stage.width, stage.height)
     }
     Binding {
-        target: view.study.zoom
+        target: view.zoom
         property: "devicePixelRatio"
         value: content.Screen.devicePixelRatio
     }
-    readonly property ZoomPan zoom: view.study.zoom
 
     Connections {
         target: view.study
         function onCloseRequested() { view.close() }
         // Said to a screen reader as it appears (a frame the learner steps to is said by
-        // the card, whose state this view shares).
+        // the card, whose state a GIF's view shares).
         function onMessageChanged() { announcement.say(view.study.message) }
         function onSaveDialogRequested() { saveDialog.open() }
     }
@@ -94,8 +80,6 @@ Popup {
         view.zoom.fit()
         content.forceActiveFocus()
     }
-    // Draw-along ends with the view and gives back the range it found.
-    onClosed: view.steps.stopDrawAlong()
 
     background: Rectangle { color: "#202124" }
 
@@ -139,9 +123,10 @@ Popup {
             spacing: 0
 
             GridLayout {
+                id: pictureRow
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                columns: view.stepsBeside ? 2 : 1
+                columns: view.besideShown ? 2 : 1
                 columnSpacing: 0
                 rowSpacing: 0
 
@@ -152,56 +137,6 @@ Popup {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
-
-                    StepBanner {
-                        z: 1
-                        stepState: view.steps
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        anchors.bottom: parent.bottom
-                        anchors.bottomMargin: 12
-                    }
-
-                    GifImage {
-                        id: gifImage
-                        objectName: "studyGifImage"
-                        visible: view.isGif
-                        player: view.player
-                        source: view.isGif ? view.assetPath : ""
-                        controller: view.isGif ? view.cardState.controller : null
-                        enlarge: true
-                        x: view.zoom.offset.x
-                        y: view.zoom.offset.y
-                        width: implicitWidth * view.zoom.scale
-                        height: implicitHeight * view.zoom.scale
-                        Accessible.role: Accessible.Animation
-                        Accessible.name: view.isGif ? view.cardState.pictureName : ""
-                    }
-                    OnionSkin {
-                        objectName: "onionSkin"
-                        visible: view.study.onionSkinOn && view.isGif
-                        player: view.player
-                        x: gifImage.x
-                        y: gifImage.y
-                        width: gifImage.width
-                        height: gifImage.height
-                        currentFrame: gifStudy.frameNumber
-                        rangeStart: view.isGif ? Math.trunc(view.cardState.frameRangeStart) : 1
-                        rangeEnd: view.isGif ? Math.trunc(view.cardState.frameRangeEnd) : 1
-                        mode: view.study.onionSkinMode
-                        showNext: view.study.onionSkinShowsNext
-                        strength: view.study.onionSkinStrength
-                    }
-                    Image {
-                        id: still
-                        visible: !view.isGif
-                        source: view.isGif ? "" : view.stillUrl
-                        x: view.zoom.offset.x
-                        y: view.zoom.offset.y
-                        width: implicitWidth * view.zoom.scale
-                        height: implicitHeight * view.zoom.scale
-                        smooth: !view.zoom.crisp
-                        mipmap: view.zoom.scale < 0.5
-                    }
 
                     WheelHandler {
                         id: wheelZoom
@@ -227,34 +162,15 @@ Popup {
                         }
                     }
                 }
-
-                StepList {
-                    id: stepList
-                    visible: view.stepsShown
-                    stepState: view.steps
-                    altText: view.altText
-                    compact: !view.stepsBeside
-                    listShown: view.stepsBeside || view.height >= 480
-                    Layout.fillHeight: view.stepsBeside
-                    Layout.fillWidth: !view.stepsBeside
-                    Layout.preferredWidth: view.stepsBeside ? Math.min(360, view.width * 0.3) : -1
-                    Layout.preferredHeight: view.stepsBeside ? -1
-                                            : stepList.listShown
-                                              ? Math.max(stepList.implicitHeight, view.height * 0.3)
-                                              : stepList.implicitHeight
-                }
             }
 
-            // In a short window the picture keeps the room: the timeline goes, and the
-            // controls take at most half the height and scroll within it.
-            TimelineStrip {
-                Layout.fillWidth: true
-                visible: view.isGif && view.height >= 480
-                study: view.isGif ? gifStudy : null
-                player: view.player
-                steps: view.steps.steps
+            // An ObjectModel's items are placed where their Repeater stands.
+            Repeater {
+                model: view.underPicture
             }
 
+            // In a short window the picture keeps the room: the controls take at most half
+            // the height and scroll within it.
             ScrollView {
                 id: controlsScroll
                 Layout.fillWidth: true
@@ -266,7 +182,9 @@ Popup {
                     id: controls
                     width: controlsScroll.availableWidth
                     study: view.study
-                    gif: view.isGif ? gifStudy : null
+                    rows: view.controlRows
+                    leading: view.leadingControls
+                    afterZoom: view.controlsAfterZoom
                     onHelpRequested: help.open()
                 }
             }
