@@ -18,6 +18,8 @@
 #include "gif_card_state.h"
 #include "qml_errors.h"
 
+#include <memory>
+
 // The card's controls as a person meets them in a window: by mouse and by keyboard.
 class TestGifCardControls : public QObject
 {
@@ -108,6 +110,34 @@ class TestGifCardControls : public QObject
                 return found;
         }
         return nullptr;
+    }
+
+    // A still picture's study view over the picture at `source`, open in `window` with the
+    // keys; null if it did not open.
+    QObject *openStillStudyView(QQuickWindow *window, const QString &source)
+    {
+        QQuickItem *root = show(window, "import QtQuick\nItem { width: 600; height: 400 }");
+        if (!root)
+            return nullptr;
+        window->resize(600, 400);
+        QQmlComponent component(m_engine);
+        component.setData(
+            "import Tesserine.GifPlayer.Study\nStillStudyView { assetPath: \"t/still.png\" }",
+            QUrl(QStringLiteral("qrc:/test/Still.qml")));
+        std::unique_ptr<QObject> view(component.createWithInitialProperties(
+            {{QStringLiteral("stillUrl"), QUrl::fromLocalFile(source)}}));
+        if (!view) {
+            qWarning() << component.errorString();
+            return nullptr;
+        }
+        view->setParent(root);
+        view->setProperty("parent", QVariant::fromValue(window->contentItem()));
+        QMetaObject::invokeMethod(view.get(), "open");
+        const bool open = QTest::qWaitFor([&] {
+            return view->property("opened").toBool() && window->activeFocusItem() &&
+                   window->activeFocusItem()->objectName() == QLatin1String("studyContent");
+        });
+        return open ? view.release() : nullptr;
     }
 
     static QQuickItem *valueLabel(QQuickItem *slider, const char *thumb)
@@ -658,21 +688,8 @@ private Q_SLOTS:
         QVERIFY(picture.save(source));
 
         QQuickWindow window;
-        QQuickItem *root = show(&window, "import QtQuick\nItem { width: 600; height: 400 }");
-        QVERIFY(root);
-        window.resize(600, 400);
-        QQmlComponent component(m_engine);
-        component.setData(
-            "import Tesserine.GifPlayer.Study\nStillStudyView { assetPath: \"t/still.png\" }",
-            QUrl(QStringLiteral("qrc:/test/Still.qml")));
-        QObject *view = component.createWithInitialProperties(
-            {{QStringLiteral("stillUrl"), QUrl::fromLocalFile(source)}});
-        QVERIFY2(view, qPrintable(component.errorString()));
-        view->setParent(root);
-        view->setProperty("parent", QVariant::fromValue(window.contentItem()));
-        QMetaObject::invokeMethod(view, "open");
-        QTRY_VERIFY(view->property("opened").toBool());
-        QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        std::unique_ptr<QObject> view(openStillStudyView(&window, source));
+        QVERIFY(view);
         QQuickItem *zoom = findItem(window.contentItem(), QStringLiteral("zoomPercent"));
         QVERIFY(zoom);
         QTest::keyClick(&window, Qt::Key_Z);
@@ -690,7 +707,62 @@ private Q_SLOTS:
         QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
         QTest::keyClick(&window, Qt::Key_Escape);
         QTRY_VERIFY(!view->property("visible").toBool());
-        delete view;
+    }
+
+    // A GIF's study view and a still picture's are two kinds, each with its own controls
+    // and keys and none of the other's. The onion skin's key turns it on for a GIF, and its
+    // settings join the controls. Tab goes through them in the order the row shows them and
+    // round again (the range slider takes the focus back on the end it last had).
+    void eachKindOfStudyViewHasItsOwnControls_data()
+    {
+        QTest::addColumn<bool>("gif");
+        QTest::addColumn<QStringList>("tabOrder");
+        QTest::addColumn<QString>("roundTo");
+
+        const QStringList range{"起始帧: 1", "结束帧: 3"};
+        const QStringList run{"播放", "暂停", "循环", "上一帧", "下一帧", "播放速度: 1×"};
+        const QStringList zoom{"适合窗口", "原始大小", "两倍大小", "缩小", "放大"};
+        const QStringList onion{"洋葱皮", "洋葱皮显示: 本帧新增", "洋葱皮强度"};
+        const QStringList last{"复制当前帧", "保存为 PNG", "键盘快捷键", "关闭"};
+        QTest::newRow("a GIF") << true << range + run + zoom + onion + last << range.at(1);
+        QTest::newRow("a still picture") << false << zoom + last << zoom.at(0);
+    }
+    void eachKindOfStudyViewHasItsOwnControls()
+    {
+        QFETCH(bool, gif);
+        QFETCH(QStringList, tabOrder);
+        QFETCH(QString, roundTo);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("source.png"));
+        QVERIFY(QImage(40, 20, QImage::Format_RGB32).save(source));
+
+        QQuickWindow window;
+        std::unique_ptr<QObject> still;
+        if (gif) {
+            QVERIFY(pausedCardAtFrameOne(&window, "keys/three_frames.gif", {800, 600}).state);
+            QTest::keyClick(&window, Qt::Key_Return);
+            QTRY_COMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+        } else {
+            still.reset(openStillStudyView(&window, source));
+            QVERIFY(still);
+        }
+        QTest::keyClick(&window, Qt::Key_O);
+
+        // The GIF's own pieces are there for a GIF, and nowhere for a still picture.
+        for (const char *name : {"studyGifImage", "onionSkin", "timelineCell0", "frameReadout",
+                                 "frameDuration", "studySpeedBox", "onionSkinButton"}) {
+            QQuickItem *item = findItem(window.contentItem(), QLatin1String(name));
+            QVERIFY2(gif ? item && item->isVisible() : !item, name);
+        }
+
+        QStringList tabbed;
+        for (qsizetype press = 0; press <= tabOrder.size(); ++press) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QAccessibleInterface *accessible =
+                QAccessible::queryAccessibleInterface(window.activeFocusItem());
+            tabbed.append(accessible ? accessible->text(QAccessible::Name) : QString());
+        }
+        QCOMPARE(tabbed, tabOrder + QStringList{roundTo});
     }
 };
 

@@ -8,6 +8,7 @@
 #include "message_capture.h"
 #include "qml_errors.h"
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -20,6 +21,7 @@ namespace
 const QString lines = QStringLiteral("assets/tutorials/01-lines/straight-lines.gif");
 const QString cylinder = QStringLiteral("assets/tutorials/06-cylinder/cylinder-steps.gif");
 const QString missing = QStringLiteral("assets/tutorials/01-lines/missing.gif");
+const QString grip = QStringLiteral("assets/tutorials/01-lines/grip.png");
 
 // Paragraphs enough to scroll a few screens past whatever comes before them.
 QString longText(int paragraphs)
@@ -89,6 +91,8 @@ private Q_SLOTS:
 
     void aCardKeepsWhatWasSetWhenScrolledAwayAndBack();
     void playersOutOfViewSleepAndComeBackOnTheirFrame();
+    void eachPictureOpensItsOwnKindOfStudyView_data();
+    void eachPictureOpensItsOwnKindOfStudyView();
 
 private:
     std::unique_ptr<AssetBundle> m_bundle;
@@ -217,6 +221,63 @@ void TestDocumentPlayers::playersOutOfViewSleepAndComeBackOnTheirFrame()
     QVERIFY(players.constFirst()->controller()->isAsleep());
     clock.runUntilIdle();
     QVERIFY(awakeAreThoseInView());
+}
+
+void TestDocumentPlayers::eachPictureOpensItsOwnKindOfStudyView_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("gif");
+    QTest::newRow("a still picture") << grip << false;
+    QTest::newRow("a GIF") << lines << true;
+}
+
+// A click on a picture of the document opens the study view of the picture's kind: a GIF's
+// shows the document's player for it and steps its frames, a still picture's has no frames.
+// Escape closes either, and nothing of it is left.
+void TestDocumentPlayers::eachPictureOpensItsOwnKindOfStudyView()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, gif);
+    DocumentView view(picture(path) + longText(3), {800, 600});
+    QVERIFY(view.shown());
+    QQuickItem *shown = nullptr;
+    if (gif) {
+        GifPlayer *player = view.state->players().value(0);
+        QVERIFY(player);
+        QTRY_VERIFY(player->cardState()->frameCount() > 5);
+        shown = pictureOf(view, player);
+    } else {
+        const QList<QQuickItem *> pictures =
+            findItemsOfClass(view.window->contentItem(), "QQuickImage");
+        QCOMPARE(pictures.size(), 1);
+        shown = pictures.constFirst();
+        QTRY_COMPARE(shown->property("status").toInt(), 1); // Image.Ready
+    }
+    QVERIFY(shown);
+    QTest::mouseClick(
+        view.window, Qt::LeftButton, {},
+        shown->mapToScene(QPointF(shown->width() / 2, shown->height() / 2)).toPoint());
+    QTRY_VERIFY(view.window->activeFocusItem() &&
+                view.window->activeFocusItem()->objectName() == QStringLiteral("studyContent"));
+    QQuickItem *content = view.window->activeFocusItem();
+
+    auto *studied = qobject_cast<GifImage *>(findItem(content, QStringLiteral("studyGifImage")));
+    QQuickItem *readout = findItem(content, QStringLiteral("frameReadoutText"));
+    QCOMPARE(studied != nullptr, gif);
+    QCOMPARE(readout != nullptr, gif);
+    QVERIFY(findItem(content, QStringLiteral("zoomPercent")));
+    if (gif) {
+        QCOMPARE(studied->player(), view.state->players().constFirst());
+        QTest::keyClick(view.window, Qt::Key_Space);
+        QTest::keyClick(view.window, Qt::Key_Home);
+        QTest::keyClick(view.window, Qt::Key_Right);
+        QTRY_VERIFY(readout->property("text").toString().startsWith(QStringLiteral("2 / ")));
+    }
+
+    const QPointer<QQuickItem> gone(content);
+    QTest::keyClick(view.window, Qt::Key_Escape);
+    QTRY_VERIFY(!gone);
+    QVERIFY(!findItem(view.window->contentItem(), QStringLiteral("studyContent")));
 }
 
 QTEST_MAIN(TestDocumentPlayers)
