@@ -373,18 +373,6 @@ Control {
                         implicitHeight: edit.implicitHeight
                         Component.onCompleted: viewState.fillText(index, edit.textDocument)
 
-                        FindHighlight {
-                            id: highlight
-                            document: edit.textDocument
-                            needle: root.find.highlighted !== ""
-                                    && root.find.hasMatch(textPiece.index)
-                                    ? root.find.highlighted : ""
-                            current: root.find.currentPiece === textPiece.index
-                                     ? root.find.currentOccurrence : -1
-                            currentColor: root.Material.color(Material.Orange)
-                            matchColor: root.Material.theme === Material.Dark ? "#c0d4c35a"
-                                                                              : "#a0ffeb3b"
-                        }
                         function headingsAbove(y: real): int {
                             return root.outline.headingsAbove(edit.textDocument, y)
                         }
@@ -432,6 +420,27 @@ Control {
                                 cursorShape: edit.hoveredLink !== "" ? Qt.PointingHandCursor
                                                                     : Qt.IBeamCursor
                             }
+                        }
+
+                        // Under the text, which is drawn over the marks.
+                        FindHighlight {
+                            id: highlight
+                            objectName: "findHighlight"
+                            z: -1
+                            x: edit.x
+                            width: edit.width
+                            height: edit.height
+                            shownTop: frame.contentY - textPiece.y
+                            shownHeight: frame.height
+                            document: edit.textDocument
+                            needle: root.find.highlighted !== ""
+                                    && root.find.hasMatch(textPiece.index)
+                                    ? root.find.highlighted : ""
+                            current: root.find.currentPiece === textPiece.index
+                                     ? root.find.currentOccurrence : -1
+                            currentColor: root.Material.color(Material.Orange)
+                            matchColor: root.Material.theme === Material.Dark ? "#c0d4c35a"
+                                                                              : "#a0ffeb3b"
                         }
 
                         // To a screen reader the run is its blocks, each an element over its

@@ -1,6 +1,8 @@
 #include "asset_bundle.h"
 #include "fetch_gif.h"
+#include "find_highlight.h"
 #include "lesson_find.h"
+#include "text_zoom.h"
 
 #include "document_view.h"
 #include "qml_errors.h"
@@ -33,8 +35,58 @@ QTextDocument *documentOf(QQuickItem *textItem)
     return document ? document->textDocument() : nullptr;
 }
 
-// The text items of the built pieces that draw something behind `words` (a highlight), and
-// whether one of them draws it in `colour`.
+// Where the text item lays out the character at `position`, in its own coordinates.
+QRectF placeOf(QQuickItem *textItem, int position)
+{
+    QRectF place;
+    QMetaObject::invokeMethod(textItem, "positionToRectangle", Q_RETURN_ARG(QRectF, place),
+                              Q_ARG(int, position));
+    return place;
+}
+
+// The marks drawn behind the text from `from` to `to` (a match), in the text item's
+// coordinates, in the order they are drawn.
+QList<FindHighlight::Mark> marksOver(QQuickItem *piece, int from, int to)
+{
+    QQuickItem *text = findItem(piece, QStringLiteral("markdownText"));
+    auto *highlight =
+        qobject_cast<FindHighlight *>(findItem(piece, QStringLiteral("findHighlight")));
+    QList<FindHighlight::Mark> over;
+    if (!text || !highlight)
+        return over;
+    const QRectF start = placeOf(text, from);
+    const QRectF end = placeOf(text, to);
+    for (FindHighlight::Mark mark : highlight->marks()) {
+        mark.area = highlight->mapRectToItem(text, mark.area);
+        const bool below = mark.area.top() < start.top() - 1 || mark.area.top() > end.top() + 1;
+        const bool before =
+            qAbs(mark.area.top() - start.top()) < 1 && mark.area.left() < start.x() - 1;
+        const bool after = qAbs(mark.area.top() - end.top()) < 1 && mark.area.right() > end.x() + 1;
+        if (!below && !before && !after)
+            over.append(mark);
+    }
+    return over;
+}
+
+// Whether the marks cover the text from `from` to `to` exactly, line by line.
+bool marksCover(QQuickItem *piece, int from, int to)
+{
+    QQuickItem *text = findItem(piece, QStringLiteral("markdownText"));
+    const QList<FindHighlight::Mark> marks = marksOver(piece, from, to);
+    if (!text || marks.isEmpty())
+        return false;
+    const QRectF start = placeOf(text, from);
+    const QRectF end = placeOf(text, to);
+    return qAbs(marks.constFirst().area.left() - start.x()) < 1 &&
+           qAbs(marks.constFirst().area.top() - start.top()) < 1 &&
+           qAbs(marks.constLast().area.right() - end.x()) < 1 &&
+           qAbs(marks.constLast().area.top() - end.top()) < 1 &&
+           std::all_of(marks.begin(), marks.end(),
+                       [](const FindHighlight::Mark &mark) { return mark.area.width() > 1; });
+}
+
+// The text items of the built pieces that mark `words` behind their text, and whether one of
+// them marks it in `colour`.
 struct Highlights {
     int items = 0;
     bool inColour = false;
@@ -44,21 +96,25 @@ Highlights highlightsOf(const DocumentView &view, const QString &words, const QC
 {
     Highlights seen;
     for (QQuickItem *piece : view.builtPieces()) {
-        QQuickItem *text = findItem(piece, [](QQuickItem *item) {
-            return item->objectName() == QLatin1String("markdownText");
-        });
-        const QTextDocument *document = documentOf(text);
-        if (!document)
+        const QTextDocument *document = documentOf(findItem(piece, QStringLiteral("markdownText")));
+        auto *highlight =
+            qobject_cast<FindHighlight *>(findItem(piece, QStringLiteral("findHighlight")));
+        if (!document || !highlight)
             continue;
         bool highlighted = false;
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             const qsizetype at = block.text().indexOf(words);
-            for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-                if (at < 0 || range.start != at || range.length != words.size() ||
-                    !range.format.hasProperty(QTextFormat::BackgroundBrush))
-                    continue;
-                highlighted = true;
-                seen.inColour = seen.inColour || range.format.background().color() == colour;
+            if (at < 0)
+                continue;
+            const int from = block.position() + int(at);
+            if (!marksCover(piece, from, from + int(words.size())))
+                continue;
+            highlighted = true;
+            for (const FindHighlight::Mark &mark :
+                 marksOver(piece, from, from + int(words.size()))) {
+                const QColor drawn =
+                    mark.current ? highlight->currentColor() : highlight->matchColor();
+                seen.inColour = seen.inColour || drawn == colour;
             }
         }
         seen.items += highlighted ? 1 : 0;
@@ -107,6 +163,9 @@ private Q_SLOTS:
     void stepsBringAFarMatchIntoView_data();
     void stepsBringAFarMatchIntoView();
     void escapeClosesTheBarAndTheKeysScrollAgain();
+    void marksLieUnderTheWords_data();
+    void marksLieUnderTheWords();
+    void aFarMatchInALongPieceIsMarkedWhenReached();
 
 private:
     // Opens the find bar by its key and types `words`; waits for the matches.
@@ -219,6 +278,116 @@ void TestFindInLesson::escapeClosesTheBarAndTheKeysScrollAgain()
     QTest::keyClick(view.window, Qt::Key_PageDown);
     QVERIFY(scrolled(view));
     QVERIFY(view.frame->property("contentY").toReal() > before + 100);
+}
+
+void TestFindInLesson::marksLieUnderTheWords_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("zoomed"); // the text made larger once the marks are drawn
+    const QSize wide(800, 600);
+    QTest::newRow("in a paragraph") << QStringLiteral("The light falls away from the umbra side.\n")
+                                    << QStringLiteral("umbra") << wide << 1 << false;
+    QTest::newRow("in a quote") << QStringLiteral("Before.\n\n> The umbra is darkest.\n")
+                                << QStringLiteral("umbra") << wide << 1 << false;
+    QTest::newRow("in a table cell")
+        << QStringLiteral("| light | dark |\n|---|---|\n| the lit side | the umbra |\n")
+        << QStringLiteral("umbra") << wide << 1 << false;
+    QTest::newRow("in a code box") << QStringLiteral("```\nshade(umbra)\n```\n")
+                                   << QStringLiteral("umbra") << wide << 1 << false;
+    QTest::newRow("over a line break")
+        << QStringLiteral("Look: the light falls on the sphere and the shadow turns away from "
+                          "it, slowly.\n")
+        << QStringLiteral("the light falls on the sphere and the shadow turns away from it")
+        << QSize(320, 400) << 2 << false;
+    // In a narrow window the measure stays the window's: the text is laid out anew at the
+    // same width.
+    QTest::newRow("zoomed in")
+        << QStringLiteral("Look: the light falls on the sphere and the umbra turns away.\n")
+        << QStringLiteral("umbra") << QSize(320, 400) << 1 << true;
+}
+
+void TestFindInLesson::marksLieUnderTheWords()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, words);
+    QFETCH(QSize, window);
+    QFETCH(int, lines);
+    QFETCH(bool, zoomed);
+    DocumentView view(markdown, window);
+    QVERIFY(view.shown());
+    QVERIFY(typeInFindBar(view, words));
+    QCOMPARE(view.state->find()->status(), QStringLiteral("1 / 1"));
+    QVERIFY(scrolled(view));
+    if (zoomed) {
+        QQuickItem *piece = view.builtPieces().value(0);
+        QQuickItem *text = piece ? findItem(piece, QStringLiteral("markdownText")) : nullptr;
+        QVERIFY(text);
+        const int at = int(documentOf(text)->toPlainText().indexOf(words));
+        QVERIFY(marksCover(piece, at, at + int(words.size())));
+        const QRectF before = placeOf(text, at + int(words.size()));
+        view.m_engine.singletonInstance<TextZoom *>(qmlTypeId("Tesserine", 1, 0, "TextZoom"))
+            ->zoomIn();
+        QVERIFY(view.settle());
+        QVERIFY(placeOf(text, at + int(words.size())) != before);
+    }
+    int found = 0;
+    for (QQuickItem *piece : view.builtPieces()) {
+        const QTextDocument *document = documentOf(findItem(piece, QStringLiteral("markdownText")));
+        for (QTextBlock block = document ? document->begin() : QTextBlock(); block.isValid();
+             block = block.next()) {
+            const qsizetype at = block.text().indexOf(words);
+            if (at < 0)
+                continue;
+            ++found;
+            const int from = block.position() + int(at);
+            const int to = from + int(words.size());
+            QVERIFY(marksCover(piece, from, to));
+            QCOMPARE(marksOver(piece, from, to).size(), lines);
+            QVERIFY(marksOver(piece, from, to).constFirst().current);
+        }
+    }
+    QCOMPARE(found, 1);
+}
+
+// Only the matches near the view are measured and drawn; the rest are once the reader gets
+// there.
+void TestFindInLesson::aFarMatchInALongPieceIsMarkedWhenReached()
+{
+    QString markdown;
+    for (int k = 1; k <= 120; ++k) {
+        markdown +=
+            QStringLiteral("Paragraph %1 says %2 about the light on the form.\n\n")
+                .arg(k)
+                .arg(k == 2 || k == 118 ? QStringLiteral("umbra") : QStringLiteral("little"));
+    }
+    DocumentView view(markdown, {800, 600});
+    QVERIFY(view.shown());
+    QVERIFY(typeInFindBar(view, QStringLiteral("umbra")));
+    QCOMPARE(view.state->find()->status(), QStringLiteral("1 / 2"));
+    QVERIFY(scrolled(view));
+    QCOMPARE(view.builtPieces().size(), 1);
+    QQuickItem *piece = view.builtPieces().constFirst();
+    const QTextDocument *document = documentOf(findItem(piece, QStringLiteral("markdownText")));
+    QVERIFY(document);
+    const auto wordsIn = [&](int paragraph) {
+        const int from = int(document->toPlainText().indexOf(
+                             QStringLiteral("Paragraph %1 says umbra").arg(paragraph))) +
+                         int(QStringLiteral("Paragraph %1 says ").arg(paragraph).size());
+        return std::pair(from, from + 5);
+    };
+    const auto [nearFrom, nearTo] = wordsIn(2);
+    const auto [farFrom, farTo] = wordsIn(118);
+    QVERIFY(marksCover(piece, nearFrom, nearTo));
+    QVERIFY(marksOver(piece, farFrom, farTo).isEmpty());
+
+    QTest::keyClick(view.window, Qt::Key_Return);
+    QCOMPARE(view.state->find()->status(), QStringLiteral("2 / 2"));
+    QVERIFY(scrolled(view));
+    QVERIFY(marksCover(piece, farFrom, farTo));
+    QVERIFY(marksOver(piece, farFrom, farTo).constFirst().current);
 }
 
 QTEST_MAIN(TestFindInLesson)
