@@ -616,6 +616,76 @@ private Q_SLOTS:
         QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
     }
 
+    // A press in the study view ends there: not also on what lies under the view on the page,
+    // the card's picture (which would open a second view over the first and take the keys
+    // from it, so that Escape closed only the second) or the window's back button.
+    void aPressInTheStudyViewEndsThere_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("viewStaysOpen");
+        QTest::newRow("a thumbnail over the card's picture") << int(Qt::LeftButton) << true;
+        QTest::newRow("the back button over the card's picture") << int(Qt::BackButton) << false;
+    }
+    void aPressInTheStudyViewEndsThere()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, viewStaysOpen);
+        GifAssetSource::setInstance(&m_fixtures);
+        QQuickWindow window;
+        QQuickItem *page = show(&window, "import QtQuick\n"
+                                         "import Tesserine.GifPlayer\n"
+                                         "import Tesserine.GifPlayer.Study\n"
+                                         "Item {\n"
+                                         "    id: page\n"
+                                         "    width: 800; height: 600\n"
+                                         "    property int backPresses: 0\n"
+                                         "    TapHandler {\n"
+                                         "        acceptedButtons: Qt.BackButton\n"
+                                         "        onTapped: page.backPresses++\n"
+                                         "    }\n"
+                                         "    GifCard {\n"
+                                         "        objectName: \"card\"\n"
+                                         "        studyView: Component { GifStudyView {} }\n"
+                                         "        width: 500; height: 300\n"
+                                         "        assetPath: \"timeline/three_frames.gif\"\n"
+                                         "    }\n"
+                                         "}");
+        QVERIFY(page);
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QQuickItem *card = findItem(page, QStringLiteral("card"));
+        auto *state = card->property("cardState").value<GifCardState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->frameCount(), 3);
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QTest::keyClick(&window, Qt::Key_Space);
+        QTest::keyClick(&window, Qt::Key_Home);
+        QTest::keyClick(&window, Qt::Key_Return);
+        QObject *view = nullptr;
+        QTRY_VERIFY((view = card->findChild<QObject *>(QStringLiteral("studyView"))));
+        QTRY_VERIFY(view->property("opened").toBool());
+        QQuickItem *thumbnail = nullptr;
+        QTRY_VERIFY((thumbnail = findItem(window.contentItem(), QStringLiteral("timelineCell1"))));
+        // The card moves under the view until its picture lies under the thumbnail.
+        QQuickItem *picture = findItem(card, QStringLiteral("pictureArea"));
+        const auto centreOf = [](QQuickItem *item) {
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        };
+        card->setPosition(card->position() + centreOf(thumbnail) - centreOf(picture));
+        QCOMPARE(centreOf(picture), centreOf(thumbnail));
+
+        QTest::mouseClick(&window, Qt::MouseButton(button), {}, centreOf(thumbnail).toPoint());
+        if (viewStaysOpen) {
+            QCOMPARE(state->currentFrame(), 2.0); // the thumbnail's own click
+            QCOMPARE(card->findChildren<QObject *>(QStringLiteral("studyView")).size(), 1);
+            QCOMPARE(window.activeFocusItem()->objectName(), QStringLiteral("studyContent"));
+            QTest::keyClick(&window, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!card->findChild<QObject *>(QStringLiteral("studyView")));
+        QCOMPARE(window.activeFocusItem(), card);
+        QCOMPARE(page->property("backPresses").toInt(), 0);
+    }
+
     // Ctrl + S opens the save dialog with the keys in its name field: Escape cancels, Enter
     // saves under the name offered in the pictures folder (home here, which has none) and
     // the message names the file; a second save to that name asks before replacing it.

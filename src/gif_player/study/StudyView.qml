@@ -103,7 +103,9 @@ Popup {
             event.accepted = view.study.keyPressed(event.key, event.modifiers, event.text)
         }
 
-        // The back keys and the mouse's back button close the view, as they leave a page.
+        // The back keys and the mouse's back button close the view, as they leave a page; the
+        // button's press is taken whole, or the window's own back button would leave the page
+        // under the view as well.
         Shortcut {
             sequence: "Alt+Left"
             onActivated: view.close()
@@ -115,6 +117,7 @@ Popup {
         }
         TapHandler {
             acceptedButtons: Qt.BackButton
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             onTapped: view.close()
         }
 

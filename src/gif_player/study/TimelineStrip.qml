@@ -159,7 +159,10 @@ Item {
                 border.width: 3
                 border.color: "#FFB300"
             }
+            // The press is taken whole: a handler that only watches it lets it go on to
+            // the page under the view, where the card's picture would open a second view.
             TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onTapped: strip.study.jumpTo(cell.frame)
             }
         }
