@@ -689,6 +689,25 @@ private Q_SLOTS:
         QCOMPARE(OnionSkin::nextFrame(current, 3, 6), next);
     }
 
+    // The onion skin is a GIF's: its key turns it on and off there, one change a press, even
+    // while a frame number is being typed; a still picture leaves the key to the window.
+    void theOnionSkinKeyIsAGifsOnly()
+    {
+        StudyRig gif(5);
+        QSignalSpy changed(&gif.study, &GifStudyState::onionSkinChanged);
+        gif.press(QStringLiteral("3"));
+        QVERIFY(gif.study.keyPressed(Qt::Key_O, 0, QStringLiteral("o")));
+        QVERIFY(gif.study.onionSkinOn());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(gif.study.keyPressed(Qt::Key_O, 0, QStringLiteral("o")));
+        QVERIFY(!gif.study.onionSkinOn());
+        QCOMPARE(changed.count(), 2);
+
+        QTemporaryDir dir;
+        StillRig still(dir.filePath(QStringLiteral("still.png")));
+        QVERIFY(!still.study.keyPressed(Qt::Key_O, 0, QStringLiteral("o")));
+    }
+
     void defaultFileNames()
     {
         QCOMPARE(FrameExport::defaultFileName(QStringLiteral("assets/t/6/stroke.gif"), 120),

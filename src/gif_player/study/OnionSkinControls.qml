@@ -11,7 +11,7 @@ import Tesserine.GifPlayer.Study
 ObjectModel {
     id: onion
 
-    required property StudyViewState study
+    required property GifStudyState study
 
     StudyButton {
         id: onionButton
@@ -35,8 +35,8 @@ ObjectModel {
         textRole: "text"
         valueRole: "value"
         model: [
-            { text: "本帧新增", value: StudyViewState.Changes },
-            { text: "前后帧", value: StudyViewState.Ghost }
+            { text: "本帧新增", value: OnionSkin.Changes },
+            { text: "前后帧", value: OnionSkin.Ghost }
         ]
         currentIndex: count > 0 ? indexOfValue(onion.study.onionSkinMode) : -1
         onActivated: onion.study.onionSkinMode = onionMode.currentValue
@@ -48,7 +48,7 @@ ObjectModel {
     CheckBox {
         id: onionNext
         focusPolicy: Qt.TabFocus
-        enabled: onion.study.onionSkinOn && onion.study.onionSkinMode === StudyViewState.Ghost
+        enabled: onion.study.onionSkinOn && onion.study.onionSkinMode === OnionSkin.Ghost
         implicitHeight: 36
         topInset: 0
         bottomInset: 0

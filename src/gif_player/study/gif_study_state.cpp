@@ -48,6 +48,40 @@ void GifStudyState::setPlayer(GifPlayer *player)
     Q_EMIT playerChanged();
 }
 
+void GifStudyState::setOnionSkinOn(bool on)
+{
+    if (m_onionOn == on)
+        return;
+    m_onionOn = on;
+    Q_EMIT onionSkinChanged();
+}
+
+void GifStudyState::setOnionSkinMode(int mode)
+{
+    mode = mode == OnionSkin::Ghost ? OnionSkin::Ghost : OnionSkin::Changes;
+    if (m_onionMode == mode)
+        return;
+    m_onionMode = mode;
+    Q_EMIT onionSkinChanged();
+}
+
+void GifStudyState::setOnionSkinShowsNext(bool show)
+{
+    if (m_onionNext == show)
+        return;
+    m_onionNext = show;
+    Q_EMIT onionSkinChanged();
+}
+
+void GifStudyState::setOnionSkinStrength(double strength)
+{
+    strength = std::clamp(strength, 0.1, 0.9);
+    if (m_onionStrength == strength)
+        return;
+    m_onionStrength = strength;
+    Q_EMIT onionSkinChanged();
+}
+
 void GifStudyState::followCard(GifCardState *card)
 {
     if (m_card == card)
@@ -122,6 +156,10 @@ void GifStudyState::jumpTo(int frame)
 
 bool GifStudyState::performFrameAction(GifKeys::Action action)
 {
+    if (action == GifKeys::OnionSkin) {
+        setOnionSkinOn(!m_onionOn);
+        return true;
+    }
     GifPlayer *gif = player();
     if (!gif || !m_card)
         return false;

@@ -5,6 +5,7 @@
 #include "gif_card_state.h"
 #include "gif_player.h"
 #include "gif_step_state.h"
+#include "onion_skin.h"
 #include "player_frames.h"
 #include "study_view_state.h"
 
@@ -32,6 +33,17 @@ class GifStudyState : public StudyViewState
     Q_PROPERTY(QString readout READ readout NOTIFY readoutChanged)
     /// The steps of the GIF's drawing, which the step keys and draw-along go through.
     Q_PROPERTY(GifStepState *steps READ steps CONSTANT)
+    /// Whether the onion skin is drawn over the picture.
+    Q_PROPERTY(bool onionSkinOn READ onionSkinOn WRITE setOnionSkinOn NOTIFY onionSkinChanged)
+    /// What the onion skin shows (an OnionSkin::Mode): what this frame changed, or the
+    /// frames around it.
+    Q_PROPERTY(int onionSkinMode READ onionSkinMode WRITE setOnionSkinMode NOTIFY onionSkinChanged)
+    /// Whether the ghost shows the next frame too.
+    Q_PROPERTY(bool onionSkinShowsNext READ onionSkinShowsNext WRITE setOnionSkinShowsNext NOTIFY
+                   onionSkinChanged)
+    /// How strongly the onion skin veils the picture, 0.1 .. 0.9.
+    Q_PROPERTY(double onionSkinStrength READ onionSkinStrength WRITE setOnionSkinStrength NOTIFY
+                   onionSkinChanged)
 
 public:
     // A frame this long (at normal speed) is a hold the animation dwells on.
@@ -51,6 +63,14 @@ public:
     bool isLongFrame() const;
     QString readout() const;
     GifStepState *steps() { return &m_steps; }
+    bool onionSkinOn() const { return m_onionOn; }
+    void setOnionSkinOn(bool on);
+    int onionSkinMode() const { return m_onionMode; }
+    void setOnionSkinMode(int mode);
+    bool onionSkinShowsNext() const { return m_onionNext; }
+    void setOnionSkinShowsNext(bool show);
+    double onionSkinStrength() const { return m_onionStrength; }
+    void setOnionSkinStrength(double strength);
 
     // Frame `frame` (1-based) shown by the timeline or a typed number.
     Q_INVOKABLE void jumpTo(int frame);
@@ -62,6 +82,7 @@ Q_SIGNALS:
     void playerChanged();
     void frameChanged();
     void readoutChanged();
+    void onionSkinChanged();
 
 protected:
     QImage pictureNow() override;
@@ -80,4 +101,8 @@ private:
     PlayerFrames m_frames;
     QPointer<GifCardState> m_card;
     GifStepState m_steps;
+    bool m_onionOn = false;
+    int m_onionMode = OnionSkin::Changes;
+    bool m_onionNext = false;
+    double m_onionStrength = 0.5;
 };

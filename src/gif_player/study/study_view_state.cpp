@@ -21,39 +21,6 @@ void StudyViewState::setAssetPath(const QString &path)
     Q_EMIT assetPathChanged();
 }
 
-void StudyViewState::setOnionSkinOn(bool on)
-{
-    if (m_onionOn == on)
-        return;
-    m_onionOn = on;
-    Q_EMIT onionSkinChanged();
-}
-
-void StudyViewState::setOnionSkinMode(OnionSkinMode mode)
-{
-    if (m_onionMode == mode)
-        return;
-    m_onionMode = mode;
-    Q_EMIT onionSkinChanged();
-}
-
-void StudyViewState::setOnionSkinShowsNext(bool show)
-{
-    if (m_onionNext == show)
-        return;
-    m_onionNext = show;
-    Q_EMIT onionSkinChanged();
-}
-
-void StudyViewState::setOnionSkinStrength(double strength)
-{
-    strength = std::clamp(strength, 0.1, 0.9);
-    if (m_onionStrength == strength)
-        return;
-    m_onionStrength = strength;
-    Q_EMIT onionSkinChanged();
-}
-
 bool StudyViewState::keyPressed(int key, int modifiers, const QString &text)
 {
     if (m_entry->isTyping() && typingKey(key, text))
@@ -151,11 +118,6 @@ bool StudyViewState::perform(int action)
         return true;
     case GifKeys::Save:
         requestSave();
-        return true;
-    case GifKeys::OnionSkin:
-        if (!isAnimated())
-            return false;
-        setOnionSkinOn(!m_onionOn);
         return true;
     default:
         break;

@@ -10,10 +10,10 @@
 #include "zoom_pan.h"
 
 // What the study view shows and does apart from its layout: the zoom, the frame number
-// being typed, the onion skin's settings, the view's one message and its kind, and the
-// copy and save of the picture on screen. The keys reach it through keyPressed(). A GIF
-// (GifStudyState) and a still picture (StillStudyState) are two small kinds of it: the
-// GIF adds frames, the still has one picture.
+// being typed, the view's one message and its kind, and the copy and save of the picture
+// on screen. The keys reach it through keyPressed(). A GIF (GifStudyState) and a still
+// picture (StillStudyState) are two small kinds of it: the GIF adds frames and the onion
+// skin, the still has one picture.
 //
 // Saving goes in three steps: requestSave() fixes the picture and its name at once (a
 // looping GIF moves on while the dialog is open), saveTo() checks the folder and the
@@ -28,7 +28,7 @@ class StudyViewState : public QObject
     Q_PROPERTY(ZoomPan *zoom READ zoom CONSTANT)
     /// The frame number being typed.
     Q_PROPERTY(FrameEntry *entry READ entry CONSTANT)
-    /// Whether the picture has frames to step, a timeline and an onion skin.
+    /// Whether the picture has frames to step and to type the number of.
     Q_PROPERTY(bool animated READ isAnimated CONSTANT)
     /// The asset path of the picture, which names saved files.
     Q_PROPERTY(QString assetPath READ assetPath WRITE setAssetPath NOTIFY assetPathChanged)
@@ -38,17 +38,6 @@ class StudyViewState : public QObject
     Q_PROPERTY(MessageKind messageKind READ messageKind NOTIFY messageChanged)
     /// The file the latest save wrote, for the learner to select and copy; empty before.
     Q_PROPERTY(QString savedPath READ savedPath NOTIFY messageChanged)
-    /// Whether the onion skin is drawn over the picture.
-    Q_PROPERTY(bool onionSkinOn READ onionSkinOn WRITE setOnionSkinOn NOTIFY onionSkinChanged)
-    /// What the onion skin shows: what this frame changed, or the frames around it.
-    Q_PROPERTY(OnionSkinMode onionSkinMode READ onionSkinMode WRITE setOnionSkinMode NOTIFY
-                   onionSkinChanged)
-    /// Whether the ghost shows the next frame too.
-    Q_PROPERTY(bool onionSkinShowsNext READ onionSkinShowsNext WRITE setOnionSkinShowsNext NOTIFY
-                   onionSkinChanged)
-    /// How strongly the onion skin veils the picture, 0.1 .. 0.9.
-    Q_PROPERTY(double onionSkinStrength READ onionSkinStrength WRITE setOnionSkinStrength NOTIFY
-                   onionSkinChanged)
     /// A save is under way: its picture is fixed and the save dialog is open.
     Q_PROPERTY(bool saving READ isSaving NOTIFY saveChanged)
     /// The folder the save dialog offers (the one last saved to in this run).
@@ -63,8 +52,6 @@ class StudyViewState : public QObject
 public:
     enum MessageKind { NoMessage, Note, Refusal };
     Q_ENUM(MessageKind)
-    enum OnionSkinMode { Changes, Ghost };
-    Q_ENUM(OnionSkinMode)
 
     explicit StudyViewState(QObject *parent = nullptr);
 
@@ -76,14 +63,6 @@ public:
     QString message() const { return m_message; }
     MessageKind messageKind() const { return m_messageKind; }
     QString savedPath() const { return m_savedPath; }
-    bool onionSkinOn() const { return m_onionOn; }
-    void setOnionSkinOn(bool on);
-    OnionSkinMode onionSkinMode() const { return m_onionMode; }
-    void setOnionSkinMode(OnionSkinMode mode);
-    bool onionSkinShowsNext() const { return m_onionNext; }
-    void setOnionSkinShowsNext(bool show);
-    double onionSkinStrength() const { return m_onionStrength; }
-    void setOnionSkinStrength(double strength);
     bool isSaving() const { return m_saving; }
     QString saveFolder() const { return m_saveFolder; }
     QString saveName() const { return m_saveName; }
@@ -112,7 +91,6 @@ public:
 Q_SIGNALS:
     void assetPathChanged();
     void messageChanged();
-    void onionSkinChanged();
     void saveChanged();
     void closeRequested();
     void saveDialogRequested();
@@ -142,10 +120,6 @@ private:
     QString m_message;
     MessageKind m_messageKind = NoMessage;
     QString m_savedPath;
-    bool m_onionOn = false;
-    OnionSkinMode m_onionMode = Changes;
-    bool m_onionNext = false;
-    double m_onionStrength = 0.5;
     bool m_saving = false;
     QImage m_savePicture;
     QString m_saveFolder;
