@@ -165,16 +165,13 @@ ApplicationWindow {
         enabled: Navigation.depth === 1
         onActivated: CourseSearch.requestOpen("")
     }
-    RoundButton {
+    RaisedRoundButton {
         objectName: "courseSearchButton"
         visible: Navigation.depth === 1 && !stack.busy
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.rightMargin: 28
         anchors.bottomMargin: 20
-        width: 56
-        height: 56
-        Material.elevation: 6
         Material.background: Theme.brand
         Material.foreground: "white"
         font.family: Icons.family

@@ -1,6 +1,7 @@
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -160,6 +161,49 @@ private Q_SLOTS:
                 QVERIFY2(currentItem() == shownAtDepth.value(depth), where + ": a new page");
             shownAtDepth.insert(depth, currentItem());
         }
+    }
+
+    // Nothing on the first screen renders through a layer of its own (each is an offscreen
+    // pass and shaders to compile before the first frame): the round button's raised shadow
+    // is a picture centred under it, the same while the button is held down.
+    void firstScreenDrawsShadowsFromPictures()
+    {
+        auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QQuickItem *button =
+            findItems(
+                window->contentItem(),
+                [](QQuickItem *item) {
+                    return item->objectName() == QLatin1String("courseSearchButton");
+                },
+                false)
+                .value(0);
+        QVERIFY(button);
+        QTRY_VERIFY(button->isVisible());
+        auto *background = button->property("background").value<QQuickItem *>();
+        QVERIFY(background);
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF surface = sceneRect(background);
+        for (const bool down : {false, true, false}) {
+            button->setProperty("down", down);
+            const QList<QQuickItem *> shadows = findItems(background, [](QQuickItem *item) {
+                return item->inherits("QQuickImageBase") &&
+                       item->property("source").toUrl().path().endsWith(
+                           QLatin1String("/shadows/round-button.png"));
+            });
+            QCOMPARE(shadows.size(), 1);
+            QTRY_COMPARE(shadows.constFirst()->property("status").toInt(), 1); // Image.Ready
+            QCOMPARE(sceneRect(shadows.constFirst()), surface.adjusted(-42, -42, 42, 42));
+            QCOMPARE(shadows.constFirst()->property("sourceSize").toSize(),
+                     sceneRect(shadows.constFirst()).size().toSize());
+        }
+
+        const QList<QQuickItem *> layered = findItems(window->contentItem(), [](QQuickItem *item) {
+            return QQmlProperty::read(item, QStringLiteral("layer.enabled")).toBool();
+        });
+        QVERIFY2(layered.isEmpty(),
+                 layered.isEmpty() ? "" : layered.constFirst()->metaObject()->className());
     }
 };
 

@@ -63,6 +63,9 @@ private Q_SLOTS:
         QTest::newRow("below the title bar")
             << "title-bar" << QPoint(1, 0) << QPoint(0, 1)
             << QList<int>{180, 193, 208, 221, 230, 237, 241, 245, 248, 249};
+        QTest::newRow("below the round button")
+            << "round-button" << QPoint(64, 86) << QPoint(0, 1)
+            << QList<int>{207, 211, 215, 218, 221, 224, 225, 227, 230, 232};
     }
     void shadowMatchesMaterialsLayer()
     {

@@ -73,6 +73,8 @@ QList<ShadowPicture> applicationShadows()
         {QStringLiteral("slider-thumb"), 1, QSizeF(40, 40), QRectF(13, 13, 14, 14), 7, false},
         {QStringLiteral("slider-thumb-pressed"), 6, QSizeF(70, 70), QRectF(28, 28, 14, 14), 7,
          false},
+        // The style gives a round button a radius of half its 56, over a background of 44.
+        {QStringLiteral("round-button"), 6, QSizeF(128, 128), QRectF(42, 42, 44, 44), 28, false},
     };
 }
 

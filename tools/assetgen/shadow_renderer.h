@@ -30,7 +30,8 @@ struct ShadowPicture {
 // at elevation 1, the surface 10 in from every side of a 40 x 40 picture) and "title-bar"
 // (the 16 rows below a title bar at elevation 4, to be stretched along the bar), and the
 // range slider's round 14 x 14 thumb at elevation 1 ("slider-thumb", 13 in from the sides of
-// its picture) and 6 while pressed ("slider-thumb-pressed", 28 in), each drawn whole.
+// its picture) and 6 while pressed ("slider-thumb-pressed", 28 in), and the round button's
+// 44 x 44 background at elevation 6 ("round-button", 42 in), each drawn whole.
 QList<ShadowPicture> applicationShadows();
 
 // The shadow alone, black with its alpha premultiplied, `scale` device pixels to a logical
