@@ -14,6 +14,10 @@ ApplicationWindow {
     Material.theme: Material.Light
     Material.primary: Theme.brand
     Material.accent: Theme.brand
+    // Everything in the window is then drawn under a clip, as the page's scrolled list or
+    // grid is: one set of shaders serves both, where items inside and outside a clip would
+    // each need their own, compiled before the first frame.
+    contentItem.clip: true
 
     WindowTitle { id: windowTitle }
 

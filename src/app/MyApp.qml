@@ -9,6 +9,9 @@ Page {
     id: page
     signal aboutRequested()
     Accessible.name: "首页"
+    // The window is filled with the same colour: a background of its own would only be one
+    // more shader to compile before the first frame.
+    background: null
 
     MyAppState { id: state }
 

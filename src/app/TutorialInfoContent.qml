@@ -36,6 +36,9 @@ Column {
         ShaderEffect {
             objectName: "coverClip"
             anchors.fill: parent
+            // Until its cover is decoded it would draw nothing; drawn only then, its shader is
+            // compiled after the home page's first frame instead of before it.
+            visible: cover.status === Image.Ready
             readonly property Image source: cover
             readonly property size pictureSize: Qt.size(width * Screen.devicePixelRatio,
                                                         height * Screen.devicePixelRatio)

@@ -122,10 +122,12 @@ private Q_SLOTS:
         const QList<QQuickItem *> covers =
             findItemsOfClass(page.get(), "QQuickImage", QStringLiteral("cardCover"), false);
         QCOMPARE(covers.size(), 2);
-        // Each cover is drawn through its clip to the card's rounded corners.
+        // Each cover, once decoded, is drawn through its clip to the card's rounded corners.
+        QTRY_COMPARE(
+            findItemsOfClass(page.get(), "QQuickShaderEffect", QStringLiteral("coverClip")).size(),
+            2);
         const QList<QQuickItem *> clips =
             findItemsOfClass(page.get(), "QQuickShaderEffect", QStringLiteral("coverClip"));
-        QCOMPARE(clips.size(), 2);
         for (QQuickItem *clip : clips) {
             // (The offscreen platform's renderer runs no shaders: the shader is looked for.)
             const QUrl shader =
