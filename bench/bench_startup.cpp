@@ -11,6 +11,7 @@
 // Needs a display with MIT-SHM and XTest (xvfb-run) larger than 1296 x 848, so that the
 // application's window gets its full 1280 x 800, the size of the other two:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/dev/bench/bench_startup
+// TESSERINE_BENCH_BASELINE=<another tesserine> adds that build to the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +24,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <array>
 #include <optional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -163,7 +164,7 @@ void firstFrameOnScreen(benchmark::State &state)
     // again; a stock reader keeps them in Mesa's and Qt's disk caches, warm from its last
     // run. The peer is measured both ways: as it runs, and kept from its disk caches as the
     // application is.
-    const std::array<Program, 4> programs{
+    std::vector<Program> programs{
         Program{"tesserine", QStringLiteral(TESSERINE_EXECUTABLE), {}},
         Program{"peer_reader", QStringLiteral(TESSERINE_PEER_EXECUTABLE), {}},
         Program{"peer_no_disk_cache",
@@ -174,7 +175,13 @@ void firstFrameOnScreen(benchmark::State &state)
         Program{"minimal_window",
                 QCoreApplication::applicationFilePath(),
                 {QString::fromLatin1(kMinimalWindowFlag)}}};
-    std::array<std::vector<double>, 4> wall, cpu, resident;
+    // Another build of the application (say, main's before a change) measured in the same
+    // run, so that before and after meet the same load.
+    const QString baseline = qEnvironmentVariable("TESSERINE_BENCH_BASELINE");
+    if (!baseline.isEmpty())
+        programs.push_back(Program{"baseline", baseline, {}});
+    std::vector<std::vector<double>> wall(programs.size()), cpu(programs.size()),
+        resident(programs.size());
     size_t turn = 0;
     for (auto _ : state) {
         double appWallMs = 0;
@@ -211,6 +218,11 @@ void firstFrameOnScreen(benchmark::State &state)
     state.counters["cpu_vs_peer_no_disk_cache"] = ratio(cpu[0], cpu[2]);
     state.counters["cpu_vs_minimal"] = ratio(cpu[0], cpu[3]);
     state.counters["MiB_vs_peer"] = ratio(resident[0], resident[1]);
+    if (programs.size() > 4) {
+        state.counters["vs_baseline"] = ratio(wall[0], wall[4]);
+        state.counters["cpu_vs_baseline"] = ratio(cpu[0], cpu[4]);
+        state.counters["MiB_vs_baseline"] = ratio(resident[0], resident[4]);
+    }
 }
 
 BENCHMARK(firstFrameOnScreen)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
