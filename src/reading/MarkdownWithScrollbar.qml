@@ -250,8 +250,17 @@ Control {
             boundsBehavior: Flickable.StopAtBounds
             currentIndex: -1
             // Pieces a screen above and below the view are built too, so that a wheel step
-            // lands on pieces already laid out.
-            cacheBuffer: Math.max(0, Math.round(height))
+            // lands on pieces already laid out. Once the page has settled, pieces four screens
+            // each way are built ahead as well: the list builds them a slice at a time in the
+            // idle time between frames, and their text is laid out and its glyphs drawn then,
+            // not on the frame of the scroll that brings them in.
+            property bool settled: false
+            cacheBuffer: Math.max(0, Math.round(height * (settled ? 4 : 1)))
+            Timer {
+                interval: 500
+                running: !viewState.loading && !frame.settled
+                onTriggered: frame.settled = true
+            }
             model: viewState.pieces
 
             // The piece at the top of the view.

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void aPieceGrowingAboveTheViewDuringAStepMovesNothingInView();
     void theThumbFollowsTheWheel();
     void theThumbStaysWhereItIsDragged();
+    void piecesAFewScreensAheadAreBuiltOnceTheViewHasSettled();
 
 private:
     std::unique_ptr<AssetBundle> m_bundle;
@@ -397,6 +398,26 @@ void TestDocumentScroll::theThumbStaysWhereItIsDragged()
         QVERIFY(view.settle());
     QVERIFY(qAbs(thumb.top() - 0.75 * thumb.travel()) < 1);
     QCOMPARE(movedBetween(view, released).value_or(-1), 0.0);
+}
+
+// While the reader reads the first screen, the pieces of the next four are built and laid
+// out, so that a run of wheel notches finds them ready; the rest of a long document is not.
+void TestDocumentScroll::piecesAFewScreensAheadAreBuiltOnceTheViewHasSettled()
+{
+    DocumentView view(cardsAndLongRuns(30, 3), {800, 600});
+    QVERIFY(view.shown());
+    const qreal screen = view.frame->height();
+    const auto builtBelow = [&view] {
+        qreal bottom = 0;
+        for (QQuickItem *piece : view.builtPieces())
+            bottom = std::max(bottom, view.topInView(piece) + piece->height());
+        return bottom;
+    };
+    QTRY_VERIFY2(builtBelow() >= 5 * screen,
+                 qPrintable(QStringLiteral("built to %1").arg(builtBelow())));
+    QVERIFY2(builtBelow() < 7 * screen,
+             qPrintable(QStringLiteral("built to %1").arg(builtBelow())));
+    QCOMPARE(view.frame->property("contentY").toDouble(), -10.0);
 }
 
 QTEST_MAIN(TestDocumentScroll)
