@@ -47,9 +47,11 @@ function(tesserine_bundle_resources target)
   endif()
   configure_file("${TESSERINE_MATERIAL_ICONS_FONT}" "${font_dir}/MaterialIcons-Regular.ttf" COPYONLY)
   list(APPEND font_files "${font_dir}/MaterialIcons-Regular.ttf")
+  # Uncompressed, so that the font database can read them in place (app_fonts.cpp).
   qt_add_resources(${target} "tesserine_fonts"
     PREFIX "/fonts"
     BASE "${font_dir}"
+    OPTIONS --no-compress
     FILES ${font_files})
 
   # Licence texts: one entry per shipped or linked component, in the order the licence
