@@ -32,7 +32,8 @@ Column {
         }
 
         // The cover clipped to the card's rounded corners. A shader on the cover's own
-        // texture costs no offscreen pass per card, as a mask over the card's layer would.
+        // texture costs no offscreen pass per card, as a mask over the card's layer would,
+        // and, reading it in the atlas, no copy of it either.
         ShaderEffect {
             objectName: "coverClip"
             anchors.fill: parent
@@ -40,11 +41,13 @@ Column {
             // compiled after the home page's first frame instead of before it.
             visible: cover.status === Image.Ready
             readonly property Image source: cover
-            readonly property size pictureSize: Qt.size(width * Screen.devicePixelRatio,
-                                                        height * Screen.devicePixelRatio)
             readonly property size shapeSize: Qt.size(content.width * Screen.devicePixelRatio,
                                                       content.height * Screen.devicePixelRatio)
             readonly property real radius: content.cornerRadius * Screen.devicePixelRatio
+            readonly property real devicePixelRatio: Screen.devicePixelRatio
+            // The cover is sampled where it lies in the atlas, not from a copy of its own.
+            supportsAtlasTextures: true
+            vertexShader: "shaders/rounded_corners.vert.qsb"
             fragmentShader: "shaders/rounded_corners.frag.qsb"
         }
     }

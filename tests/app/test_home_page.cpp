@@ -130,10 +130,11 @@ private Q_SLOTS:
             findItemsOfClass(page.get(), "QQuickShaderEffect", QStringLiteral("coverClip"));
         for (QQuickItem *clip : clips) {
             // (The offscreen platform's renderer runs no shaders: the shader is looked for.)
-            const QUrl shader =
-                qmlContext(clip)->resolvedUrl(clip->property("fragmentShader").toUrl());
-            QVERIFY2(QFile::exists(QLatin1Char(':') + shader.path()),
-                     qPrintable(shader.toString()));
+            for (const char *stage : {"vertexShader", "fragmentShader"}) {
+                const QUrl shader = qmlContext(clip)->resolvedUrl(clip->property(stage).toUrl());
+                QVERIFY2(QFile::exists(QLatin1Char(':') + shader.path()),
+                         qPrintable(shader.toString()));
+            }
         }
         for (const int width : {400, 1000}) {
             page->setWidth(width);
