@@ -9,6 +9,7 @@
 //
 // Needs a display with MIT-SHM and XTest (xvfb-run) larger than 1296 x 848:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/dev/bench/bench_scroll
+// TESSERINE_BENCH_BASELINE=<another tesserine> adds that build to the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "screen_watch.h"
 
@@ -145,12 +147,17 @@ void wheelScrollOfTheSphereLesson(benchmark::State &state)
         state.SkipWithError("no X display with shared memory: run it under xvfb-run");
         return;
     }
-    const std::array<Program, 2> programs{
+    std::vector<Program> programs{
         Program{"tesserine", QStringLiteral(TESSERINE_EXECUTABLE), {QStringLiteral("8")}},
         Program{"peer_reader",
                 QStringLiteral(TESSERINE_PEER_EXECUTABLE),
                 {QStringLiteral("--open=8")}}};
-    std::array<std::array<std::vector<double>, 5>, 2> figures;
+    // Another build of the application (say, main's before a change) scrolled in the same
+    // run, so that before and after meet the same load.
+    const QString baseline = qEnvironmentVariable("TESSERINE_BENCH_BASELINE");
+    if (!baseline.isEmpty())
+        programs.push_back(Program{"baseline", baseline, {QStringLiteral("8")}});
+    std::vector<std::array<std::vector<double>, 5>> figures(programs.size());
     size_t turn = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < programs.size(); ++i) {
