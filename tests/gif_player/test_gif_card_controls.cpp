@@ -781,27 +781,26 @@ private Q_SLOTS:
 
     // A GIF's study view and a still picture's are two kinds, each with its own controls
     // and keys and none of the other's. The onion skin's key turns it on for a GIF, and its
-    // settings join the controls. Tab goes through them in the order the row shows them and
-    // round again (the range slider takes the focus back on the end it last had).
+    // settings join the controls. Tab goes through them in the order the row shows them, and
+    // every time round the same (a focus scope that remembered its last child would skip the
+    // range's start the second time); Shift+Tab goes the same way back.
     void eachKindOfStudyViewHasItsOwnControls_data()
     {
         QTest::addColumn<bool>("gif");
         QTest::addColumn<QStringList>("tabOrder");
-        QTest::addColumn<QString>("roundTo");
 
         const QStringList range{"起始帧: 1", "结束帧: 3"};
         const QStringList run{"播放", "暂停", "循环", "上一帧", "下一帧", "播放速度: 1×"};
         const QStringList zoom{"适合窗口", "原始大小", "两倍大小", "缩小", "放大"};
         const QStringList onion{"洋葱皮", "洋葱皮显示: 本帧新增", "洋葱皮强度"};
         const QStringList last{"复制当前帧", "保存为 PNG", "键盘快捷键", "关闭"};
-        QTest::newRow("a GIF") << true << range + run + zoom + onion + last << range.at(1);
-        QTest::newRow("a still picture") << false << zoom + last << zoom.at(0);
+        QTest::newRow("a GIF") << true << range + run + zoom + onion + last;
+        QTest::newRow("a still picture") << false << zoom + last;
     }
     void eachKindOfStudyViewHasItsOwnControls()
     {
         QFETCH(bool, gif);
         QFETCH(QStringList, tabOrder);
-        QFETCH(QString, roundTo);
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("source.png"));
         QVERIFY(QImage(40, 20, QImage::Format_RGB32).save(source));
@@ -825,14 +824,25 @@ private Q_SLOTS:
             QVERIFY2(gif ? item && item->isVisible() : !item, name);
         }
 
-        QStringList tabbed;
-        for (qsizetype press = 0; press <= tabOrder.size(); ++press) {
-            QTest::keyClick(&window, Qt::Key_Tab);
-            QAccessibleInterface *accessible =
-                QAccessible::queryAccessibleInterface(window.activeFocusItem());
-            tabbed.append(accessible ? accessible->text(QAccessible::Name) : QString());
-        }
-        QCOMPARE(tabbed, tabOrder + QStringList{roundTo});
+        const auto focusedAfter = [&window](int presses, Qt::KeyboardModifiers modifiers) {
+            QStringList names;
+            for (int press = 0; press < presses; ++press) {
+                QTest::keyClick(&window, Qt::Key_Tab, modifiers);
+                QAccessibleInterface *accessible =
+                    QAccessible::queryAccessibleInterface(window.activeFocusItem());
+                names.append(accessible ? accessible->text(QAccessible::Name) : QString());
+            }
+            return names;
+        };
+        const int rounds = 2;
+        const int presses = rounds * int(tabOrder.size());
+        QCOMPARE(focusedAfter(presses, Qt::NoModifier), tabOrder + tabOrder);
+
+        // From the last control, back through every control twice.
+        QStringList backwards;
+        for (int press = 1; press <= presses; ++press)
+            backwards.append(tabOrder.at(tabOrder.size() - 1 - press % tabOrder.size()));
+        QCOMPARE(focusedAfter(presses, Qt::ShiftModifier), backwards);
     }
 };
 

@@ -23,8 +23,11 @@ RowLayout {
         frameCount: row.cardState.frameCount
         first.value: row.cardState.frameRangeStart
         second.value: row.cardState.frameRangeEnd
-        // A click leaves the keys with the view; Tab still reaches the thumbs.
-        focusPolicy: Qt.TabFocus
+        // A click leaves the keys with the view. Tab reaches the two thumbs, which are in
+        // the chain themselves; the slider is not. A slider in the chain is a focus scope
+        // that gives Tab back to the thumb it last had, so the second time round Tab
+        // skipped the range's start.
+        focusPolicy: Qt.NoFocus
         // The view's range applies to a running loop at once.
         onRangeMoved: (start, end) => row.cardState.setRangeLive(start, end)
     }
