@@ -381,8 +381,8 @@ private Q_SLOTS:
     }
 
     // Past the buttons, Tab reaches the speed box and the range's two thumbs; each shows the
-    // focus mark while it has the focus and only then, and a thumb's mark is not shown after
-    // the mouse moves it.
+    // focus mark while it has the focus and only then; a thumb's mark stays while its keys
+    // move it and is not shown after the mouse moves it.
     void tabMarksTheSpeedBoxAndTheRangeThumbs()
     {
         QQuickWindow window;
@@ -416,6 +416,10 @@ private Q_SLOTS:
 
         QQuickItem *second = findItem(card, QStringLiteral("secondThumb"));
         QVERIFY(marked.contains(second));
+        second->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&window, Qt::Key_Left);
+        QCOMPARE(state->frameRangeEnd(), 2.0);
+        QVERIFY(focusOutlineOf(second)->isVisible());
         const QPoint centre =
             second->mapToScene(QPointF(second->width() / 2, second->height() / 2)).toPoint();
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre);

@@ -30,6 +30,11 @@ RangeSlider {
     readonly property real labelSplit: leftPadding
                                        + (first.visualPosition + second.visualPosition) / 2 * availableWidth
 
+    // Tells a thumb held by a pointer from one held by a key; it only watches.
+    PointHandler {
+        id: pointer
+    }
+
     first.onMoved: rangeMoved(first.value, second.value)
     second.onMoved: rangeMoved(first.value, second.value)
 
@@ -57,9 +62,11 @@ RangeSlider {
         required property string name
 
         // A press gives the thumb the focus as well; the focus mark is for the keyboard's.
+        // An arrow key holds the thumb too, while it moves it, so only a pointer's hold
+        // counts as the mouse's.
         property bool focusFromMouse: false
         readonly property bool held: node.pressed
-        onHeldChanged: if (held) focusFromMouse = true
+        onHeldChanged: if (held && pointer.active) focusFromMouse = true
         onActiveFocusChanged: if (!activeFocus) focusFromMouse = false
 
         // What assistive tools read as the slider's value and its bounds.
