@@ -46,7 +46,7 @@ DOCUMENTS = {
     "list-deep-1k": lambda: "".join("  " * i + f"- level {i}\n" for i in range(1000)),
     "list-100k": lambda: "".join(f"- item {i}\n" for i in range(100_000)),
     "rules-250k": lambda: "Rules\n\n" + "***\n\n" * 250_000,
-    "links-50k-paragraph": lambda: "".join(f"[link {i}](related:{i % 13 + 1}) " for i in range(50_000)),
+    "links-50k-paragraph": lambda: "".join(f"[link {i}](related:{i % 16 + 1}) " for i in range(50_000)),
 }
 
 

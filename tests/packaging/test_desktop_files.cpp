@@ -1,6 +1,9 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -163,6 +166,55 @@ private Q_SLOTS:
         QVERIFY(changelog.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(changelog.readLine()).section(QLatin1Char(';'), 0, 0),
                  QStringLiteral("tesserine (" TESSERINE_PROJECT_VERSION ") unstable"));
+    }
+
+    // The texts that describe the package say how many tutorials it holds; a lesson added to
+    // the catalogue must not leave them at the old number.
+    void descriptionsCountTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("pattern"); // its first group is the number, as a word
+        const QString english = QStringLiteral("\\b(\\w+) (?:illustrated )?drawing tutorials");
+        QTest::newRow("changelog") << u"packaging/changelog.in"_qs << english;
+        QTest::newRow("package description") << u"packaging/CMakeLists.txt"_qs << english;
+        QTest::newRow("metainfo") << u"packaging/%1.metainfo.xml"_qs.arg(appId()) << english;
+        QTest::newRow("metainfo, Chinese")
+            << u"packaging/%1.metainfo.xml"_qs.arg(appId()) << u"([一二三四五六七八九十]+)篇"_qs;
+    }
+
+    void descriptionsCountTheCatalogue()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, pattern);
+        QFile catalogue(source(QStringLiteral("assets/tutorials/tlist.json")));
+        QVERIFY(catalogue.open(QIODevice::ReadOnly));
+        const qsizetype count = QJsonDocument::fromJson(catalogue.readAll()).array().size();
+        QVERIFY(count > 0 && count < 20);
+        static const QStringList englishWords = {
+            u"zero"_qs,    u"one"_qs,     u"two"_qs,       u"three"_qs,    u"four"_qs,
+            u"five"_qs,    u"six"_qs,     u"seven"_qs,     u"eight"_qs,    u"nine"_qs,
+            u"ten"_qs,     u"eleven"_qs,  u"twelve"_qs,    u"thirteen"_qs, u"fourteen"_qs,
+            u"fifteen"_qs, u"sixteen"_qs, u"seventeen"_qs, u"eighteen"_qs, u"nineteen"_qs};
+        static const QString digits = u"零一二三四五六七八九"_qs;
+        const QString chinese = count < 10 ? digits.mid(count, 1)
+                                           : u"十"_qs + digits.mid(count % 10, count % 10 ? 1 : 0);
+        QFile file(source(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        qsizetype found = 0;
+        const QRegularExpression numbered(pattern, QRegularExpression::CaseInsensitiveOption);
+        for (const QRegularExpressionMatch &match : numbered.globalMatch(text)) {
+            const QString word = match.captured(1).toLower();
+            // "the drawing tutorials" says no number; the Chinese pattern takes numerals only.
+            if (word.at(0).unicode() < 0x80 && !englishWords.contains(word))
+                continue;
+            ++found;
+            QVERIFY2(
+                word == englishWords.at(count) || word == chinese,
+                qPrintable(u"'%1' where the catalogue has %2 tutorials"_qs.arg(match.captured(0))
+                               .arg(count)));
+        }
+        QVERIFY2(found > 0, qPrintable(path));
     }
 
     void themeHasEverySize_data()

@@ -10,7 +10,7 @@
 // What decoded GIFs may take. Each GIF may hold at most perGifLimit() in its frames plus
 // kScreensPerGif composited screens; all GIFs decoded in the run together at most totalLimit() in
 // their frames, which the cache keeps for the rest of the run. The process's own budget allows 512
-// MiB a GIF and 1 GiB in all: the collection takes about 13 MiB, and a 1920 x 1080 screen recording
+// MiB a GIF and 1 GiB in all: the collection takes about 15 MiB, and a 1920 x 1080 screen recording
 // of 600 frames stored as its changes far less than a GIF's limit. Taking and giving back bytes is
 // thread-safe (decoders run on worker threads); instance() is UI-thread only, as for every process
 // instance.
