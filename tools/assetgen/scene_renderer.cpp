@@ -177,7 +177,94 @@ bool isDrawingOp(const QString &name)
     return names.contains(name);
 }
 
+// One Gaussian blur of a premultiplied picture's channels (sigma in pixels), across and then
+// down; the picture's edge repeats its last pixel.
+std::vector<float> gaussianBlur(const std::vector<float> &src, int w, int h, double sigma)
+{
+    if (sigma < 0.05)
+        return src;
+    const int half = int(std::ceil(3 * sigma));
+    std::vector<float> kernel(2 * half + 1);
+    float sum = 0;
+    for (int i = -half; i <= half; ++i)
+        sum += kernel[i + half] = float(std::exp(-0.5 * i * i / (sigma * sigma)));
+    for (float &k : kernel)
+        k /= sum;
+    std::vector<float> across(src.size()), down(src.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                float v = 0;
+                for (int i = -half; i <= half; ++i)
+                    v += kernel[i + half] * src[(y * w + std::clamp(x + i, 0, w - 1)) * 4 + c];
+                across[(y * w + x) * 4 + c] = v;
+            }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                float v = 0;
+                for (int i = -half; i <= half; ++i)
+                    v += kernel[i + half] * across[(std::clamp(y + i, 0, h - 1) * w + x) * 4 + c];
+                down[(y * w + x) * 4 + c] = v;
+            }
+    return down;
+}
+
 } // namespace
+
+// The part `area` of `layer` blurred by a radius that goes from `nearRadius` at `from` to
+// `farRadius` at `to` (and stays so beyond them): blurs at every whole radius in between,
+// each pixel mixed from the two nearest.
+QImage variableBlur(const QImage &layer, QRect area, QPointF from, QPointF to, double nearRadius,
+                    double farRadius)
+{
+    const int w = area.width(), h = area.height();
+    QImage out(area.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    if (w <= 0 || h <= 0)
+        return out;
+    std::vector<float> src(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(layer.constScanLine(area.y() + y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = line[area.x() + x];
+            float *d = &src[(size_t(y) * w + x) * 4];
+            d[0] = float(qRed(p));
+            d[1] = float(qGreen(p));
+            d[2] = float(qBlue(p));
+            d[3] = float(qAlpha(p));
+        }
+    }
+    const int lowest = int(std::floor(std::min(nearRadius, farRadius)));
+    const int highest = int(std::ceil(std::max(nearRadius, farRadius)));
+    std::vector<std::vector<float>> levels;
+    // The radius is where the edge's blur has about faded out: two sigmas.
+    for (int r = lowest; r <= highest; ++r)
+        levels.push_back(gaussianBlur(src, w, h, r / 2.0));
+    const QPointF axis = to - from;
+    const double length2 = std::max(1e-9, QPointF::dotProduct(axis, axis));
+    for (int y = 0; y < h; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QPointF p(area.x() + x + 0.5, area.y() + y + 0.5);
+            const double t = std::clamp(QPointF::dotProduct(p - from, axis) / length2, 0.0, 1.0);
+            const double r = std::clamp(nearRadius + (farRadius - nearRadius) * t, double(lowest),
+                                        double(highest));
+            const int k = std::min(int(std::floor(r)) - lowest, int(levels.size()) - 1);
+            const int k2 = std::min(k + 1, int(levels.size()) - 1);
+            const float f = float(r - std::floor(r));
+            const size_t i = (size_t(y) * w + x) * 4;
+            int c[4];
+            for (int j = 0; j < 4; ++j)
+                c[j] = std::clamp(
+                    int(std::lround(levels[k][i + j] * (1 - f) + levels[k2][i + j] * f)), 0, 255);
+            const int alpha = c[3];
+            line[x] =
+                qRgba(std::min(c[0], alpha), std::min(c[1], alpha), std::min(c[2], alpha), alpha);
+        }
+    }
+    return out;
+}
 
 QPainterPath buildPath(const QJsonObject &op, QString *error)
 {
@@ -554,16 +641,78 @@ void SceneRenderer::paintFill(QPainter &painter, const QJsonObject &op, double t
         fail(error);
         return;
     }
-    painter.setPen(Qt::NoPen);
+    QBrush brush;
     if (op.contains(u"gradient")) {
         std::unique_ptr<QGradient> gradient(makeGradient(op.value(u"gradient").toObject()));
-        painter.setBrush(*gradient);
+        brush = QBrush(*gradient);
     } else {
         const StrokeStyle style = namedStyle(op.value(u"style").toString(), m_background);
-        painter.setBrush(colorOf(op.value(u"color"), style.color));
+        brush = QBrush(colorOf(op.value(u"color"), style.color));
     }
-    painter.setOpacity(op.value(u"alpha").toDouble(1.0) * t);
+    const double opacity = op.value(u"alpha").toDouble(1.0) * t;
+    if (op.contains(u"soften") && painter.device()->devType() == QInternal::Image) {
+        paintSoftened(painter, op, brush, opacity);
+        return;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.setOpacity(opacity);
     painter.drawPath(shape);
+}
+
+// A cast shadow's edge is sharp where the object stands on the ground and blurs towards the
+// shadow's far end. The whole "shape" is blurred, by a radius that grows from the "soften"
+// object's "from" point to its "to" point; "clip" and "clipOut" are the things in front of
+// the shadow (the object itself), so they cut the blurred shadow with a sharp edge.
+void SceneRenderer::paintSoftened(QPainter &painter, const QJsonObject &op, const QBrush &brush,
+                                  double opacity)
+{
+    QString error;
+    const QPainterPath shape = buildPath(op.value(u"shape").toObject(), &error);
+    QPainterPath cut;
+    if (op.contains(u"clip") || op.contains(u"clipOut")) {
+        cut.addRect(m_transform.inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(m_size))));
+        if (op.contains(u"clip"))
+            cut = cut.intersected(buildPath(op.value(u"clip").toObject(), &error));
+        if (op.contains(u"clipOut"))
+            cut = cut.subtracted(buildPath(op.value(u"clipOut").toObject(), &error));
+    }
+    const QJsonObject soften = op.value(u"soften").toObject();
+    const QJsonArray from = soften.value(u"from").toArray();
+    const QJsonArray to = soften.value(u"to").toArray();
+    const QJsonArray radius = soften.value(u"radius").toArray();
+    if (!error.isEmpty() || from.size() != 2 || to.size() != 2 || radius.size() != 2) {
+        fail(error.isEmpty() ? QStringLiteral("soften needs from, to and radius") : error);
+        return;
+    }
+    const double scale = std::sqrt(std::abs(m_transform.determinant()));
+    const QPointF a = m_transform.map(QPointF(from.at(0).toDouble(), from.at(1).toDouble()));
+    const QPointF b = m_transform.map(QPointF(to.at(0).toDouble(), to.at(1).toDouble()));
+    const double nearRadius = std::max(0.0, radius.at(0).toDouble() * scale);
+    const double farRadius = std::max(0.0, radius.at(1).toDouble() * scale);
+
+    QImage layer(m_size, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHint(QPainter::Antialiasing, true);
+        layerPainter.setTransform(m_transform);
+        layerPainter.setPen(Qt::NoPen);
+        layerPainter.setBrush(brush);
+        layerPainter.drawPath(shape);
+    }
+    const int reach = int(std::ceil(1.5 * std::max(nearRadius, farRadius))) + 1;
+    const QRect area = m_transform.mapRect(shape.boundingRect())
+                           .toAlignedRect()
+                           .adjusted(-reach, -reach, reach, reach)
+                           .intersected(layer.rect());
+    const QImage blurred = variableBlur(layer, area, a, b, nearRadius, farRadius);
+
+    if (!cut.isEmpty())
+        painter.setClipPath(cut);
+    painter.resetTransform();
+    painter.setOpacity(opacity);
+    painter.drawImage(area.topLeft(), blurred);
 }
 
 void SceneRenderer::paintHatch(QPainter &painter, const QJsonObject &op, double t)

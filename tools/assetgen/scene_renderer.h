@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -55,6 +56,8 @@ private:
     void paintOp(QPainter &painter, const QJsonObject &op, double t);
     void paintStroke(QPainter &painter, const QJsonObject &op, double t);
     void paintFill(QPainter &painter, const QJsonObject &op, double t);
+    void paintSoftened(QPainter &painter, const QJsonObject &op, const QBrush &brush,
+                       double opacity);
     void paintHatch(QPainter &painter, const QJsonObject &op, double t);
     void paintText(QPainter &painter, const QJsonObject &op, double t);
     void clearCanvas();
@@ -73,6 +76,11 @@ private:
     int m_includeDepth = 0;
     int m_labelsHidden = 0; // inside an include that leaves out labels
 };
+
+// The part `area` of `layer` (premultiplied) blurred by a radius that grows from `nearRadius`
+// at `from` to `farRadius` at `to`, in the layer's pixels.
+QImage variableBlur(const QImage &layer, QRect area, QPointF from, QPointF to, double nearRadius,
+                    double farRadius);
 
 // Geometry shared by strokes, fill shapes and clip shapes.
 QPainterPath buildPath(const QJsonObject &op, QString *error);
