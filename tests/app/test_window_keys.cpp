@@ -37,6 +37,16 @@ private:
         return m_view->property("currentItem").value<QQuickItem *>();
     }
 
+    QString focusDescription() const
+    {
+        const QQuickItem *focused = m_window->activeFocusItem();
+        if (!focused)
+            return QStringLiteral("nothing");
+        return QStringLiteral("%1 '%2', marked %3")
+            .arg(QLatin1String(focused->metaObject()->className()), focused->objectName(),
+                 focused->property("visualFocus").toString());
+    }
+
     TextZoom *textZoom() const
     {
         return m_engine->singletonInstance<TextZoom *>(qmlTypeId("Tesserine", 1, 0, "TextZoom"));
@@ -209,9 +219,18 @@ private Q_SLOTS:
         QQuickItem *first = m_window->activeFocusItem();
         QVERIFY(!first->property("visualFocus").toBool()); // unmarked until the keys move
         QTest::keyClick(m_window, Qt::Key_Right);
-        QTRY_VERIFY(m_window->activeFocusItem() != first);
-        QQuickItem *second = m_window->activeFocusItem();
-        QVERIFY(second->property("visualFocus").toBool());
+        // The key moves the focus to the next card, marked; on a loaded machine the focus
+        // can pass through the grid on its way there.
+        const auto focusedCard = [this] {
+            QQuickItem *focused = m_window->activeFocusItem();
+            return focused && focused->objectName() == QLatin1String("tutorialCard") &&
+                           focused->property("visualFocus").toBool()
+                       ? focused
+                       : nullptr;
+        };
+        QTRY_VERIFY2(focusedCard() && focusedCard() != first,
+                     qPrintable(QStringLiteral("the focus is on %1").arg(focusDescription())));
+        QQuickItem *second = focusedCard();
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE(m_view->property("depth").toInt(), 2);
         QTRY_VERIFY(!m_view->property("busy").toBool());
